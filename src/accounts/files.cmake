@@ -1,0 +1,7 @@
+list(APPEND TONVELA_SOURCES
+    accounts/Onboarder.cpp accounts/Onboarder.h
+    accounts/Userdata.h
+)
+list(APPEND TONVELA_QML_FILES
+    accounts/OnboardingPage.qml
+)

@@ -1,0 +1,122 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Shapes
+import Tonvela
+
+// Bottom bar whose selected item rises in a circle over a dip in the bar.
+Item {
+    id: bar
+
+    // [{ glyph, label }]
+    required property var items
+    property int index: 0
+    property color color: "white"
+    property color buttonBackgroundColor: "white"
+    property color backgroundColor: "white"
+    property color iconColor: AppStateNotifier.themeData.icon
+    property color labelColor: AppStateNotifier.themeData.text
+
+    signal tapped(int index)
+
+    implicitHeight: 80
+
+    readonly property real slotWidth: width / Math.max(1, items.length)
+    property real selectedX: slotWidth * (index + 0.5)
+    Behavior on selectedX { NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
+
+    Rectangle {
+        anchors.fill: parent
+        color: bar.backgroundColor
+    }
+
+    Shape {
+        id: curve
+        anchors.fill: parent
+        preferredRendererType: Shape.CurveRenderer
+        readonly property real top: 18
+        readonly property real dip: 26
+        readonly property real half: 42
+        ShapePath {
+            strokeWidth: -1
+            fillColor: bar.color
+            startX: 0; startY: curve.top
+            PathLine { x: bar.selectedX - curve.half - 14; y: curve.top }
+            PathCubic {
+                x: bar.selectedX; y: curve.top + curve.dip
+                control1X: bar.selectedX - curve.half + 6; control1Y: curve.top
+                control2X: bar.selectedX - curve.half + 4; control2Y: curve.top + curve.dip
+            }
+            PathCubic {
+                x: bar.selectedX + curve.half + 14; y: curve.top
+                control1X: bar.selectedX + curve.half - 4; control1Y: curve.top + curve.dip
+                control2X: bar.selectedX + curve.half - 6; control2Y: curve.top
+            }
+            PathLine { x: bar.width; y: curve.top }
+            PathLine { x: bar.width; y: bar.height }
+            PathLine { x: 0; y: bar.height }
+        }
+    }
+
+    Rectangle {
+        id: bubble
+        width: 44
+        height: 44
+        radius: 22
+        x: bar.selectedX - width / 2
+        y: -2
+        color: bar.buttonBackgroundColor
+        border.color: Qt.rgba(0, 0, 0, 0.08)
+        Icon {
+            anchors.centerIn: parent
+            glyph: bar.items.length > 0 ? bar.items[bar.index].glyph : ""
+            color: MyColors.primary
+            size: 24
+        }
+    }
+
+    Row {
+        anchors.fill: parent
+        Repeater {
+            model: bar.items
+            delegate: Item {
+                id: slot
+                required property var modelData
+                required property int index
+                readonly property bool selected: index === bar.index
+                width: bar.slotWidth
+                height: bar.height
+
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                Accessible.selected: selected
+                Accessible.onPressAction: bar.tapped(index)
+
+                Icon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 26
+                    glyph: slot.modelData.glyph
+                    color: bar.iconColor
+                    opacity: slot.selected ? 0 : 1
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 6
+                    width: parent.width - 4
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: slot.modelData.label
+                    color: slot.selected ? MyColors.primary : bar.labelColor
+                    font.pixelSize: 11
+                    font.bold: slot.selected
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: bar.tapped(slot.index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,159 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tonvela
+
+// The main window: app bar, the selected tab's page, the mini player and the tab bar.
+RoutePage {
+    id: root
+    objectName: "HomePage"
+
+    signal exitAccepted()
+    function requestExit() { state.requestExit() }
+
+    HomePageItemState {
+        id: state
+        onExitAccepted: root.exitAccepted()
+    }
+
+    readonly property var tabs: [
+        { glyph: Icons.home, label: "Principal" },
+        { glyph: Icons.libraryMusic, label: "Últimos Adicionados" },
+        { glyph: Icons.playlistPlay, label: "Minhas Playlists" },
+        { glyph: Icons.category, label: "Categorias" },
+        { glyph: Icons.trendingUp, label: "Playbacks em Alta!" }
+    ]
+
+    Shortcut {
+        sequence: StandardKey.Find
+        onActivated: Navigator.push("/search")
+    }
+
+    header: ToolBar {
+        id: appBar
+        height: 80
+        background: Rectangle { color: "black" }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 8
+            spacing: 8
+
+            RowLayout {
+                id: userBlock
+                Layout.preferredWidth: 300
+                Layout.maximumWidth: 300
+                Layout.fillHeight: true
+                spacing: 8
+                readonly property string displayName: AppStateNotifier.signedIn ? AppStateNotifier.userName : "Visitante"
+
+                Rectangle {
+                    width: 40
+                    height: 40
+                    radius: 20
+                    color: "white"
+                    Text {
+                        objectName: "avatarLetter"
+                        anchors.centerIn: parent
+                        text: AppStateNotifier.signedIn ? (AppStateNotifier.userName.length > 0 ? AppStateNotifier.userName.charAt(0) : "?") : "V"
+                        color: "black"
+                        font.pixelSize: 18
+                        font.bold: true
+                    }
+                }
+                Text {
+                    objectName: "userName"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 200
+                    text: userBlock.displayName
+                    color: "white"
+                    font.pixelSize: 13
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                }
+                ToolButton {
+                    objectName: "signInOutButton"
+                    Accessible.name: AppStateNotifier.signedIn ? "Sair" : "Entrar"
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name
+                    contentItem: Icon { glyph: AppStateNotifier.signedIn ? Icons.logout : Icons.login; color: "white" }
+                    onClicked: AppStateNotifier.signedIn ? state.showLogoutAlert() : Navigator.push("/login")
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Image {
+                    anchors.centerIn: parent
+                    width: Math.min(250, parent.width)
+                    height: parent.height - 16
+                    fillMode: Image.PreserveAspectFit
+                    source: Img.get("logo_tonvela.png")
+                    Accessible.name: "Tonvela"
+                }
+            }
+
+            Repeater {
+                model: [
+                    { glyph: Icons.cloudDownload, name: "Downloads", route: "/downloader" },
+                    { glyph: Icons.search, name: "Buscar", route: "/search" },
+                    { glyph: Icons.accountCircle, name: "Conta", route: "aboutapp" }
+                ]
+                delegate: ToolButton {
+                    required property var modelData
+                    Accessible.name: modelData.name
+                    ToolTip.visible: hovered
+                    ToolTip.text: modelData.name
+                    contentItem: Icon { glyph: parent.modelData.glyph; color: "white" }
+                    onClicked: Navigator.push(modelData.route, modelData.route === "/downloader" ? ({ item: undefined, list: [] }) : undefined)
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Loader {
+            id: body
+            objectName: "pageBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // A fresh page (and model) each time the tab changes.
+            sourceComponent: [homeTab, latestTab, playlistsTab, categoriesTab, trendingTab][state.pageIndex]
+        }
+
+        // The mini player sits between the page and the tab bar.
+        Loader {
+            id: miniPlayerSlot
+            Layout.fillWidth: true
+        }
+    }
+
+    footer: CurvedNavigationBar {
+        objectName: "tabBar"
+        items: root.tabs
+        index: state.pageIndex
+        readonly property color themed: AppStateNotifier.themeIndex === 1 ? "black" : "white"
+        color: themed
+        buttonBackgroundColor: themed
+        backgroundColor: themed
+        iconColor: AppStateNotifier.themeIndex === 1 ? "white" : "#333333"
+        labelColor: AppStateNotifier.themeIndex === 1 ? "white" : "#333333"
+        onTapped: i => {
+            index = i
+            state.selectTab(i)
+        }
+    }
+
+    Component { id: homeTab; TabPlaceholder { title: "Principal" } }
+    Component { id: latestTab; TabPlaceholder { title: "Últimos Adicionados" } }
+    Component { id: playlistsTab; TabPlaceholder { title: "Minhas Playlists" } }
+    Component { id: categoriesTab; TabPlaceholder { title: "Categorias" } }
+    Component { id: trendingTab; TabPlaceholder { title: "As Mais Cantadas" } }
+}

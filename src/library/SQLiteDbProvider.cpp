@@ -1,0 +1,271 @@
+#include "library/SQLiteDbProvider.h"
+
+#include "library/Schema.h"
+#include "shell/Logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString sqliteError(sqlite3 *db, const QString &what)
+{
+    return what + QStringLiteral(": ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+// Prepares, binds and steps one statement; rows are collected when wanted.
+Result<int> runStatement(sqlite3 *db, const QString &sql, const QVariantList &binds, DbRows *rows)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        return Error{sqliteError(db, QStringLiteral("prepare"))};
+    struct Finalizer
+    {
+        sqlite3_stmt *s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{stmt};
+
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant &v = binds.at(i);
+        int rc = SQLITE_OK;
+        const int idx = i + 1;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(stmt, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, idx, SQLiteDbProvider::encodeFlag(v.toBool()));
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+                rc = sqlite3_bind_int64(stmt, idx, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, idx, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return Error{sqliteError(db, QStringLiteral("bind"))};
+    }
+
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return Error{sqliteError(db, QStringLiteral("step"))};
+        if (!rows)
+            continue;
+        DbRow row;
+        const int n = sqlite3_column_count(stmt);
+        for (int c = 0; c < n; ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row.insert(name, qlonglong(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.insert(name, sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT:
+                row.insert(name, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                   sqlite3_column_bytes(stmt, c)));
+                break;
+            case SQLITE_BLOB:
+                row.insert(name, QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
+                                            sqlite3_column_bytes(stmt, c)));
+                break;
+            default:
+                break; // NULL: the field is absent
+            }
+        }
+        rows->append(row);
+    }
+    return sqlite3_changes(db);
+}
+
+} // namespace
+
+SQLiteDbProvider::SQLiteDbProvider(const QString &filePath, QObject *parent)
+    : QObject(parent), m_filePath(filePath)
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+    m_worker.setObjectName(QStringLiteral("tonvela-db"));
+}
+
+SQLiteDbProvider::~SQLiteDbProvider()
+{
+    // Let issued statements finish, then close on the worker that owns the handle.
+    (void)QtConcurrent::run(&m_worker, [this] { closeHandle(); });
+    m_worker.waitForDone();
+}
+
+QString SQLiteDbProvider::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/.tonvela/tonvela_database.db");
+}
+
+Result<bool> SQLiteDbProvider::decodeFlag(const QVariant &stored)
+{
+    if (!stored.isValid() || stored.isNull())
+        return Error{QStringLiteral("flag column is NULL")};
+    bool ok = false;
+    const qlonglong n = stored.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return Error{QStringLiteral("flag column is not a number: ") + stored.toString()};
+    return n == 0;
+}
+
+void SQLiteDbProvider::closeHandle()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+Result<Done> SQLiteDbProvider::ensureOpen()
+{
+    if (m_db)
+        return Done{};
+    if (m_openError)
+        return *m_openError;
+
+    auto fail = [this](const QString &message) -> Result<Done> {
+        closeHandle();
+        m_openError = Error{message};
+        qCCritical(lcDatabase) << "open =" << message;
+        QMetaObject::invokeMethod(this, [this, message] { Q_EMIT openFailed(message); }, Qt::QueuedConnection);
+        return *m_openError;
+    };
+
+    const QFileInfo info(m_filePath);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("cannot create folder ") + info.absolutePath());
+
+    ++m_openCount;
+    const int rc = sqlite3_open_v2(m_filePath.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(sqliteError(m_db, m_filePath));
+    sqlite3_busy_timeout(m_db, 5000);
+
+    // The version is set on every open and never read back; its failure is not reported.
+    (void)runStatement(m_db, QStringLiteral("PRAGMA user_version = %1").arg(Schema::userVersion), {}, nullptr);
+    DbRows mode;
+    if (auto r = runStatement(m_db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, &mode); !r.ok())
+        return fail(m_filePath + QStringLiteral(": ") + r.error().message);
+    (void)runStatement(m_db, QStringLiteral("PRAGMA synchronous = NORMAL"), {}, nullptr);
+    for (const QString &create : Schema::createStatements()) {
+        if (auto r = runStatement(m_db, create, {}, nullptr); !r.ok())
+            return fail(m_filePath + QStringLiteral(": ") + r.error().message);
+    }
+    qCInfo(lcDatabase) << "opened =" << m_filePath;
+    return Done{};
+}
+
+template <typename R>
+QFuture<R> SQLiteDbProvider::run(std::function<R(sqlite3 *)> job)
+{
+    return QtConcurrent::run(&m_worker, [this, job = std::move(job)]() -> R {
+        if (auto opened = ensureOpen(); !opened.ok())
+            return R(opened.error());
+        return job(m_db);
+    });
+}
+
+QFuture<Result<Done>> SQLiteDbProvider::database()
+{
+    return QtConcurrent::run(&m_worker, [this] { return ensureOpen(); });
+}
+
+QFuture<Result<DbRows>> SQLiteDbProvider::query(const QString &sql, const QVariantList &binds)
+{
+    return run<Result<DbRows>>(
+        [sql, binds](sqlite3 *db) -> Result<DbRows> {
+            DbRows rows;
+            if (auto r = runStatement(db, sql, binds, &rows); !r.ok())
+                return r.error();
+            return rows;
+        });
+}
+
+QFuture<Result<qint64>> SQLiteDbProvider::insert(const QString &sql, const QVariantList &binds)
+{
+    return run<Result<qint64>>(
+        [sql, binds](sqlite3 *db) -> Result<qint64> {
+            if (auto r = runStatement(db, sql, binds, nullptr); !r.ok())
+                return r.error();
+            return qint64(sqlite3_last_insert_rowid(db));
+        });
+}
+
+QFuture<Result<int>> SQLiteDbProvider::execute(const QString &sql, const QVariantList &binds)
+{
+    return run<Result<int>>([sql, binds](sqlite3 *db) { return runStatement(db, sql, binds, nullptr); });
+}
+
+QFuture<Result<Done>> SQLiteDbProvider::transaction(const QList<DbStatement> &statements)
+{
+    return run<Result<Done>>(
+        [statements](sqlite3 *db) -> Result<Done> {
+            if (auto r = runStatement(db, QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr); !r.ok())
+                return r.error();
+            for (const DbStatement &s : statements) {
+                if (auto r = runStatement(db, s.sql, s.binds, nullptr); !r.ok()) {
+                    (void)runStatement(db, QStringLiteral("ROLLBACK"), {}, nullptr);
+                    return r.error();
+                }
+            }
+            if (auto r = runStatement(db, QStringLiteral("COMMIT"), {}, nullptr); !r.ok()) {
+                (void)runStatement(db, QStringLiteral("ROLLBACK"), {}, nullptr);
+                return r.error();
+            }
+            return Done{};
+        });
+}
+
+QFuture<Result<qint64>> SQLiteDbProvider::insertUser(const Userdata &user)
+{
+    return insert(QStringLiteral("INSERT INTO userdata (email, name) VALUES (?, ?)"), {user.email, user.name});
+}
+
+QFuture<Result<std::optional<Userdata>>> SQLiteDbProvider::getUserData()
+{
+    return run<Result<std::optional<Userdata>>>(
+        [](sqlite3 *db) -> Result<std::optional<Userdata>> {
+            DbRows rows;
+            if (auto r = runStatement(db, QStringLiteral("SELECT email, name FROM userdata"), {}, &rows); !r.ok())
+                return r.error();
+            if (rows.isEmpty())
+                return std::optional<Userdata>();
+            return std::optional<Userdata>(Userdata::fromMap(rows.first()));
+        });
+}
+
+void SQLiteDbProvider::deleteUserData()
+{
+    auto f = execute(QStringLiteral("DELETE FROM userdata"));
+    Q_UNUSED(f);
+}

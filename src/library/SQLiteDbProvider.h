@@ -1,0 +1,80 @@
+#pragma once
+
+#include "accounts/Userdata.h"
+#include "shell/Result.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+
+using DbRow = QVariantMap;
+using DbRows = QList<QVariantMap>;
+
+struct DbStatement
+{
+    QString sql;
+    QVariantList binds;
+};
+
+// The one handle on the local library file. Every statement runs on one
+// worker thread, strictly in the order issued; results come back as futures
+// that the UI thread awaits. Values are always bound, never spliced into SQL.
+class SQLiteDbProvider : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SQLiteDbProvider(const QString &filePath = defaultFilePath(), QObject *parent = nullptr);
+    ~SQLiteDbProvider() override;
+
+    // "<documents>/.tonvela/tonvela_database.db".
+    static QString defaultFilePath();
+    QString filePath() const { return m_filePath; }
+
+    // Opens the file on first use; every later call shares that one opening.
+    QFuture<Result<Done>> database();
+
+    QFuture<Result<DbRows>> query(const QString &sql, const QVariantList &binds = {});
+    // Returns the id of the last inserted row.
+    QFuture<Result<qint64>> insert(const QString &sql, const QVariantList &binds = {});
+    // Returns the number of rows changed.
+    QFuture<Result<int>> execute(const QString &sql, const QVariantList &binds = {});
+    // All or nothing.
+    QFuture<Result<Done>> transaction(const QList<DbStatement> &statements);
+
+    QFuture<Result<qint64>> insertUser(const Userdata &user);
+    QFuture<Result<std::optional<Userdata>>> getUserData();
+    // Issued only: callers do not wait for it.
+    void deleteUserData();
+
+    // How many times the file was opened (it must be once per run).
+    int openCount() const { return m_openCount.load(); }
+
+    // Boolean columns and server flags store 0 for true and 1 for false.
+    static int encodeFlag(bool value) { return value ? 0 : 1; }
+    static Result<bool> decodeFlag(const QVariant &stored);
+
+Q_SIGNALS:
+    // The file could not be opened or is not a database; delivered on the UI thread.
+    void openFailed(const QString &message);
+
+private:
+    template <typename R>
+    QFuture<R> run(std::function<R(sqlite3 *)> job);
+    Result<Done> ensureOpen();
+    void closeHandle();
+
+    QString m_filePath;
+    QThreadPool m_worker;
+    // Touched only on the worker thread.
+    sqlite3 *m_db = nullptr;
+    std::optional<Error> m_openError;
+    std::atomic<int> m_openCount{0};
+};

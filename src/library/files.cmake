@@ -1,0 +1,4 @@
+list(APPEND TONVELA_SOURCES
+    library/SQLiteDbProvider.cpp library/SQLiteDbProvider.h
+    library/Schema.cpp library/Schema.h
+)

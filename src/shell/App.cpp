@@ -1,0 +1,89 @@
+#include "shell/App.h"
+
+#include "library/SQLiteDbProvider.h"
+#include "shell/AppShell.h"
+#include "shell/AppStateNotifier.h"
+#include "shell/Logging.h"
+#include "shell/ModelRegistry.h"
+#include "shell/Preferences.h"
+#include "shell/QuickPorts.h"
+
+#include <QCoroTask>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QUrl>
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace App {
+
+QString checkSqlite()
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open(":memory:", &db);
+    sqlite3_close(db);
+    if (rc == SQLITE_OK)
+        return {};
+    Dl_info info{};
+    const QString where = dladdr(reinterpret_cast<void *>(&sqlite3_open), &info) && info.dli_fname
+                              ? QString::fromLocal8Bit(info.dli_fname)
+                              : QStringLiteral("(default lookup)");
+    return QStringLiteral("Failed to load sqlite3.dll at ") + where;
+}
+
+int run(int argc, char **argv)
+{
+    QGuiApplication::setOrganizationName(QStringLiteral("Tonvela"));
+    QGuiApplication::setApplicationName(QStringLiteral("tonvela"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QGuiApplication app(argc, argv);
+
+    if (const QString failure = checkSqlite(); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 1;
+    }
+
+    Preferences preferences;
+    SQLiteDbProvider db;
+    StackNavigator navigator;
+    DialogAlerts alerts;
+    QuickToasts toasts;
+
+    Services services;
+    services.preferences = &preferences;
+    services.db = &db;
+    services.navigator = &navigator;
+    services.alerts = &alerts;
+    services.toasts = &toasts;
+
+    ModelRegistry registry(services);
+    registry.registerSharedModels();
+    registry.registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+
+    QObject::connect(&db, &SQLiteDbProvider::openFailed, &alerts, [&alerts](const QString &message) {
+        alerts.show(QStringLiteral("Error"),
+                    QStringLiteral("Não foi possível abrir a sua biblioteca local. Downloads, playlists e "
+                                   "favoritos ficarão indisponíveis até que o arquivo seja reparado ou removido.\n\n") +
+                        message);
+    });
+
+    registry.get<AppShell>()->getFirstScreen();
+
+    QQmlApplicationEngine engine;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(2); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
+    const int rc = app.exec();
+    preferences.sync();
+    return rc;
+}
+
+} // namespace App

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace App {
+// The program: start-up sequence, window, event loop.
+int run(int argc, char **argv);
+// Opens and closes an in-memory database so a broken SQLite fails before any screen.
+// Returns an empty text on success, the message to print otherwise.
+QString checkSqlite();
+} // namespace App

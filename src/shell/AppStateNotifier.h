@@ -1,0 +1,104 @@
+#pragma once
+
+#include "accounts/Userdata.h"
+#include "shell/AppTheme.h"
+#include "shell/ModelRegistry.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+namespace QCoro {
+template <typename T>
+class Task;
+}
+
+// Application-wide settings and the sign-in state: the theme in force,
+// whether the preferences have been read, and the signed-in user.
+class AppStateNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(int themeIndex READ themeIndex NOTIFY changed)
+    Q_PROPERTY(ThemeData themeData READ themeData NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(QString userName READ userName NOTIFY changed)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed)
+    Q_PROPERTY(bool userLoaded READ userLoaded NOTIFY changed)
+public:
+    explicit AppStateNotifier(const Services &services, QObject *parent = nullptr);
+    ~AppStateNotifier() override;
+
+    static AppStateNotifier *create(QQmlEngine *, QJSEngine *) { return qmlSharedModel<AppStateNotifier>(); }
+
+    bool isLoading() const { return m_isLoading; }
+    int themeIndex() const { return m_themeIndex; }
+    ThemeData themeData();
+    const std::optional<Userdata> &user() const { return m_user; }
+    bool signedIn() const { return m_user.has_value(); }
+    QString userName() const { return m_user ? m_user->name : QString(); }
+    QString userEmail() const { return m_user ? m_user->email : QString(); }
+    // The "email" parameter of catalogue calls: the user's address, or "null".
+    QString emailOrNull() const;
+    bool userLoaded() const { return m_userLoaded; }
+
+    Q_INVOKABLE void setTheme(int theme);
+    Q_INVOKABLE void setUserSeenOnboardingPage();
+    void setUserData(const Userdata &user);
+    Q_INVOKABLE void unsetUserData();
+
+    QCoro::Task<void> getUserData();
+
+Q_SIGNALS:
+    // Every change of any field.
+    void changed();
+
+private:
+    QCoro::Task<void> _loadAppSettings();
+
+    Services m_services;
+    std::optional<Userdata> m_user;
+    std::optional<ThemeData> m_themeData;
+    int m_themeIndex = 0;
+    bool m_isLoading = true;
+    bool m_userLoaded = false;
+};
+
+// The theme's named text styles, following the theme in force.
+class TextStyles : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(TextStyle body1 READ body1 NOTIFY changed)
+    Q_PROPERTY(TextStyle medium READ medium NOTIFY changed)
+    Q_PROPERTY(TextStyle subhead READ subhead NOTIFY changed)
+    Q_PROPERTY(TextStyle headline READ headline NOTIFY changed)
+    Q_PROPERTY(TextStyle caption READ caption NOTIFY changed)
+    Q_PROPERTY(TextStyle title READ title NOTIFY changed)
+    Q_PROPERTY(TextStyle display1 READ display1 NOTIFY changed)
+public:
+    explicit TextStyles(AppStateNotifier *state, QObject *parent = nullptr);
+    static TextStyles *create(QQmlEngine *, QJSEngine *);
+
+    TextStyle body1() const;
+    TextStyle medium() const;
+    TextStyle subhead() const;
+    TextStyle headline() const;
+    TextStyle caption() const;
+    TextStyle title() const;
+    TextStyle display1() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ThemeData theme() const;
+    QPointer<AppStateNotifier> m_state;
+};

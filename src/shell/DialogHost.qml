@@ -1,0 +1,116 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tonvela
+
+// Shows the dialogs the models ask for and reports when each one closes.
+Item {
+    id: host
+    anchors.fill: parent
+
+    Component {
+        id: messageDialog
+        Dialog {
+            id: dlg
+            required property int dialogId
+            required property int kind
+            required property string dialogTitle
+            required property string message
+            readonly property bool confirm: kind === Alerts.Confirm || kind === Alerts.PlatformConfirm
+            readonly property bool platformStyle: kind === Alerts.PlatformError || kind === Alerts.PlatformConfirm
+            property bool accepted: false
+
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(420, host.width - 48)
+            modal: true
+            closePolicy: Popup.CloseOnEscape
+            Accessible.name: dialogTitle
+            Component.onCompleted: open()
+
+            header: Label {
+                text: dlg.dialogTitle
+                padding: 24
+                bottomPadding: 8
+                horizontalAlignment: dlg.platformStyle ? Text.AlignHCenter : Text.AlignLeft
+                font.bold: true
+                font.pixelSize: dlg.platformStyle ? 17 : 20
+                color: AppStateNotifier.themeData.dialogTitle
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+
+            contentItem: ScrollView {
+                implicitHeight: Math.min(body.implicitHeight, host.height * 0.6)
+                clip: true
+                Label {
+                    id: body
+                    width: dlg.availableWidth
+                    text: dlg.message
+                    visible: text.length > 0
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    horizontalAlignment: dlg.platformStyle ? Text.AlignHCenter : Text.AlignLeft
+                }
+            }
+
+            footer: DialogButtonBox {
+                alignment: dlg.platformStyle ? Qt.AlignHCenter : Qt.AlignRight
+                Button {
+                    text: "Cancelar"
+                    visible: dlg.confirm
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+                Button {
+                    text: "Ok"
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                }
+            }
+
+            onAccepted: dlg.accepted = true
+            onClosed: {
+                Alerts.dialogClosed(dlg.dialogId, dlg.accepted)
+                dlg.destroy()
+            }
+        }
+    }
+
+    Popup {
+        id: progress
+        property string text
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        padding: 24
+        contentItem: RowLayout {
+            spacing: 15
+            BusyIndicator { running: progress.visible }
+            Label {
+                text: progress.text
+                font.bold: true
+                font.pixelSize: 16
+                textFormat: Text.PlainText
+                Layout.maximumWidth: host.width - 160
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    Connections {
+        target: Alerts
+        function onDialogRequested(id: int, kind: int, title: string, message: string) {
+            messageDialog.createObject(host, { dialogId: id, kind: kind, dialogTitle: title, message: message })
+        }
+        function onProgressRequested(text: string) {
+            progress.text = text
+            progress.open()
+        }
+        function onProgressClosed() {
+            progress.close()
+        }
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One category per subsystem; enable with QT_LOGGING_RULES="tonvela.*.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
+Q_DECLARE_LOGGING_CATEGORY(lcCatalogue)
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
+Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
+Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+Q_DECLARE_LOGGING_CATEGORY(lcLyrics)
+Q_DECLARE_LOGGING_CATEGORY(lcVideo)
+Q_DECLARE_LOGGING_CATEGORY(lcComments)
+Q_DECLARE_LOGGING_CATEGORY(lcAccounts)
+Q_DECLARE_LOGGING_CATEGORY(lcMore)

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "shell/Ports.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Completion of one dialog or pushed screen, awaited by the caller.
+class PendingReply : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void finished(const QVariant &value);
+};
+
+// Navigator over the QML root's StackView: requests go out as signals the
+// root handles; the root reports closed pages back.
+class StackNavigator : public Navigator
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Navigator)
+    QML_SINGLETON
+public:
+    using Navigator::Navigator;
+    static StackNavigator *create(QQmlEngine *, QJSEngine *);
+
+    void push(const QString &route, const QVariant &arguments = {}) override;
+    QCoro::Task<QVariant> pushForResult(const QString &route, const QVariant &arguments = {}) override;
+    void replace(const QString &route, const QVariant &arguments = {}) override;
+    void pop(const QVariant &result = {}) override;
+
+    // Called by the root when a page pushed with `token` left the stack.
+    Q_INVOKABLE void pageClosed(int token, const QVariant &result);
+    // The screen file that opens for a route name.
+    Q_INVOKABLE QUrl pageFor(const QString &route) const;
+
+Q_SIGNALS:
+    void pushRequested(const QUrl &page, const QString &route, const QVariant &arguments, int token);
+    void replaceRequested(const QUrl &page, const QString &route, const QVariant &arguments);
+    void popRequested(const QVariant &result);
+
+private:
+    int m_nextToken = 1;
+    QHash<int, QPointer<PendingReply>> m_pending;
+};
+
+class DialogAlerts : public Alerts
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Alerts)
+    QML_SINGLETON
+public:
+    enum Kind { Message, PlatformError, Confirm, PlatformConfirm };
+    Q_ENUM(Kind)
+
+    using Alerts::Alerts;
+    static DialogAlerts *create(QQmlEngine *, QJSEngine *);
+
+    QCoro::Task<void> show(const QString &title, const QString &message) override;
+    void showProgressDialog(const QString &text) override;
+    void closeProgressDialog() override;
+    QCoro::Task<void> showCupertinoAlert(const QString &message) override;
+    QCoro::Task<bool> confirm(const QString &title, const QString &message, bool platformStyle = false) override;
+
+    // The root reports that dialog `id` closed; `accepted` is true for "Ok".
+    Q_INVOKABLE void dialogClosed(int id, bool accepted);
+
+Q_SIGNALS:
+    void dialogRequested(int id, int kind, const QString &title, const QString &message);
+    void progressRequested(const QString &text);
+    void progressClosed();
+
+private:
+    QCoro::Task<bool> open(Kind kind, const QString &title, const QString &message);
+    int m_nextId = 1;
+    QHash<int, QPointer<PendingReply>> m_pending;
+};
+
+class QuickToasts : public Toasts
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Toasts)
+    QML_SINGLETON
+public:
+    using Toasts::Toasts;
+    static QuickToasts *create(QQmlEngine *, QJSEngine *);
+    void showToast(const QString &text) override;
+Q_SIGNALS:
+    void toastRequested(const QString &text);
+};

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tonvela
+
+// Shown while the preferences are being read.
+Rectangle {
+    color: "black"
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 12
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Tonvela"
+            font.family: "serif"
+            font.bold: true
+            font.pixelSize: 30
+            color: "white"
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Processando ... Por favor aguarde..."
+            font: TextStyles.body1.font
+            color: "#9e9e9e"
+        }
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            running: true
+            Accessible.name: "Carregando"
+        }
+    }
+}

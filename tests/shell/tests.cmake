@@ -1,0 +1,1 @@
+tonvela_add_test(tst_timutil_theme SOURCES shell/tst_timutil_theme.cpp)
