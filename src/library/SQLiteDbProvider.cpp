@@ -6,7 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -106,18 +107,26 @@ Result<int> runStatement(sqlite3 *db, const QString &sql, const QVariantList &bi
 } // namespace
 
 SQLiteDbProvider::SQLiteDbProvider(const QString &filePath, QObject *parent)
-    : QObject(parent), m_filePath(filePath)
+    : QObject(parent), m_filePath(filePath), m_thread(new QThread), m_context(new QObject)
 {
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
-    m_worker.setObjectName(QStringLiteral("tonvela-db"));
+    m_thread->setObjectName(QStringLiteral("tonvela-db"));
+    m_context->moveToThread(m_thread);
+    m_thread->start();
 }
 
 SQLiteDbProvider::~SQLiteDbProvider()
 {
-    // Let issued statements finish, then close on the worker that owns the handle.
-    (void)QtConcurrent::run(&m_worker, [this] { closeHandle(); });
-    m_worker.waitForDone();
+    // Statements already issued run first; then the handle closes on its own thread.
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            closeHandle();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    m_thread->wait();
+    delete m_context;
+    delete m_thread;
 }
 
 QString SQLiteDbProvider::defaultFilePath()
@@ -186,9 +195,25 @@ Result<Done> SQLiteDbProvider::ensureOpen()
 }
 
 template <typename R>
+QFuture<R> SQLiteDbProvider::post(std::function<R()> job)
+{
+    auto promise = std::make_shared<QPromise<R>>();
+    QFuture<R> future = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(
+        m_context,
+        [promise, job = std::move(job)] {
+            promise->addResult(job());
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    return future;
+}
+
+template <typename R>
 QFuture<R> SQLiteDbProvider::run(std::function<R(sqlite3 *)> job)
 {
-    return QtConcurrent::run(&m_worker, [this, job = std::move(job)]() -> R {
+    return post<R>([this, job = std::move(job)]() -> R {
         if (auto opened = ensureOpen(); !opened.ok())
             return R(opened.error());
         return job(m_db);
@@ -197,7 +222,7 @@ QFuture<R> SQLiteDbProvider::run(std::function<R(sqlite3 *)> job)
 
 QFuture<Result<Done>> SQLiteDbProvider::database()
 {
-    return QtConcurrent::run(&m_worker, [this] { return ensureOpen(); });
+    return post<Result<Done>>([this] { return ensureOpen(); });
 }
 
 QFuture<Result<DbRows>> SQLiteDbProvider::query(const QString &sql, const QVariantList &binds)

@@ -6,7 +6,6 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QVariant>
 
 #include <atomic>
@@ -27,6 +26,8 @@ struct DbStatement
 // The one handle on the local library file. Every statement runs on one
 // worker thread, strictly in the order issued; results come back as futures
 // that the UI thread awaits. Values are always bound, never spliced into SQL.
+class QThread;
+
 class SQLiteDbProvider : public QObject
 {
     Q_OBJECT
@@ -66,13 +67,17 @@ Q_SIGNALS:
     void openFailed(const QString &message);
 
 private:
+    // Queues a job on the worker; the worker's event queue keeps issue order.
+    template <typename R>
+    QFuture<R> post(std::function<R()> job);
     template <typename R>
     QFuture<R> run(std::function<R(sqlite3 *)> job);
     Result<Done> ensureOpen();
     void closeHandle();
 
     QString m_filePath;
-    QThreadPool m_worker;
+    QThread *m_thread;
+    QObject *m_context; // lives on m_thread
     // Touched only on the worker thread.
     sqlite3 *m_db = nullptr;
     std::optional<Error> m_openError;
