@@ -202,6 +202,17 @@ private Q_SLOTS:
         QTest::newRow("garbage bytes") << false;
         QTest::newRow("no permission") << true;
     }
+
+    void pathIsAFolderFailsCleanly()
+    {
+        const QString path = SQLiteDbProvider::defaultFilePath();
+        QVERIFY(QDir().mkpath(path));
+        SQLiteDbProvider db;
+        QString reported;
+        connect(&db, &SQLiteDbProvider::openFailed, this, [&](const QString &m) { reported = m; });
+        QVERIFY(!db.database().result().ok());
+        QTRY_VERIFY(!reported.isEmpty());
+    }
     void corruptOrUnreadableFileFailsCleanly()
     {
         QFETCH(bool, unreadable);

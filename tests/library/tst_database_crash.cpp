@@ -1,0 +1,57 @@
+#include "library/SQLiteDbProvider.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <signal.h>
+
+// A process killed in the middle of a burst of writes leaves a file that opens,
+// with every row whose insert had completed.
+class TestDatabaseCrash : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void killDuringWrites()
+    {
+        QRandomGenerator rng(20261215);
+        QSet<qint64> committed;
+        for (int round = 0; round < 25; ++round) {
+            QProcess child;
+            child.setProgram(QStringLiteral(DB_BURST_CHILD));
+            child.start();
+            QVERIFY(child.waitForStarted());
+            QTest::qWait(int(rng.bounded(30, 200)));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished());
+            const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+            for (const QByteArray &line : lines) {
+                bool ok = false;
+                const qint64 id = line.trimmed().toLongLong(&ok);
+                if (ok)
+                    committed.insert(id);
+            }
+            QVERIFY2(!child.readAllStandardError().contains("insert failed"), "child reported a failed insert");
+
+            SQLiteDbProvider db;
+            auto check = db.query(QStringLiteral("PRAGMA integrity_check"));
+            check.waitForFinished();
+            QVERIFY2(check.result().ok(), "file does not open after the kill");
+            QCOMPARE(check.result()->first().value(QStringLiteral("integrity_check")).toString(),
+                     QStringLiteral("ok"));
+            auto rows = db.query(QStringLiteral("SELECT id FROM playlists"));
+            rows.waitForFinished();
+            QVERIFY(rows.result().ok());
+            QSet<qint64> present;
+            for (const DbRow &r : *rows.result())
+                present.insert(r.value(QStringLiteral("id")).toLongLong());
+            for (qint64 id : std::as_const(committed))
+                QVERIFY2(present.contains(id), qPrintable(QStringLiteral("committed row %1 lost").arg(id)));
+        }
+        QVERIFY(committed.size() > 25);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseCrash)
+#include "tst_database_crash.moc"
