@@ -1,0 +1,1 @@
+tonvela_add_test(tst_lyrics_model SOURCES lyrics/tst_lyrics_model.cpp)
