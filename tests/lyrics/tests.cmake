@@ -1,1 +1,2 @@
 tonvela_add_test(tst_lyrics_model SOURCES lyrics/tst_lyrics_model.cpp)
+tonvela_add_test(tst_lyrics_geometry SOURCES lyrics/tst_lyrics_geometry.cpp)
