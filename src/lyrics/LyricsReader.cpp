@@ -270,8 +270,9 @@ void LyricsReader::followPosition()
 
 void LyricsReader::scrollToPlayLine()
 {
+    const bool wasShown = m_shown;
     ensureLayout();
-    if (!m_shown || m_textsDirty || m_geometryDirty)
+    if (!wasShown || m_textsDirty || m_geometryDirty)
         return; // the first layout places the line
     const qreal target = m_geom.computeScroll(m_currentLine);
     if (m_dragging || m_resumeRunning || m_fling.running)
@@ -281,6 +282,8 @@ void LyricsReader::scrollToPlayLine()
 
 void LyricsReader::animateTo(qreal target)
 {
+    if (!m_anim.running && target == m_offset)
+        return;
     m_anim = {true, m_offset, target, m_clock->now()};
     updateTicking();
     Q_EMIT stateChanged();

@@ -1,2 +1,3 @@
 tonvela_add_test(tst_lyrics_model SOURCES lyrics/tst_lyrics_model.cpp)
 tonvela_add_test(tst_lyrics_geometry SOURCES lyrics/tst_lyrics_geometry.cpp)
+tonvela_add_test(tst_lyrics_reader SOURCES lyrics/tst_lyrics_reader.cpp QML)
