@@ -61,7 +61,8 @@ QList<LyricsLineModel> ParserLrc::parse(const QString &text, bool mainTrack)
         const std::optional<qint64> start = timeTagToTS(m.capturedView(0).sliced(1, m.capturedLength(0) - 2));
         if (!start)
             continue;
-        QString body = line.left(m.capturedStart(0)).toString() + line.sliced(m.capturedEnd(0));
+        QString body = line.left(m.capturedStart(0)).toString();
+        body += line.sliced(m.capturedEnd(0));
         if (body == u"//")
             body.clear();
         LyricsLineModel l;
@@ -96,7 +97,8 @@ QList<LyricsLineModel> ParserQrc::parse(const QString &text)
         const std::optional<qint64> start = toMs(m.capturedView(1));
         if (!start || !toMs(m.capturedView(2)))
             continue;
-        const QString rest = line.left(m.capturedStart(0)).toString() + line.sliced(m.capturedEnd(0));
+        QString rest = line.left(m.capturedStart(0)).toString();
+        rest += line.sliced(m.capturedEnd(0));
 
         QString shown;
         QList<LyricSpanInfo> spans;
