@@ -7,6 +7,7 @@ import Tonvela
 // The four introduction pages of the first run.
 RoutePage {
     id: root
+    objectName: "OnboardingPage"
     background: Rectangle { color: "black" }
 
     OnboarderPageState {

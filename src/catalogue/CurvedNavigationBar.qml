@@ -32,26 +32,27 @@ Item {
     Shape {
         id: curve
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
-        readonly property real top: 18
+        layer.enabled: true
+        layer.samples: 4
+        readonly property real barTop: 18
         readonly property real dip: 26
         readonly property real half: 42
         ShapePath {
             strokeWidth: -1
             fillColor: bar.color
-            startX: 0; startY: curve.top
-            PathLine { x: bar.selectedX - curve.half - 14; y: curve.top }
+            startX: 0; startY: curve.barTop
+            PathLine { x: bar.selectedX - curve.half - 14; y: curve.barTop }
             PathCubic {
-                x: bar.selectedX; y: curve.top + curve.dip
-                control1X: bar.selectedX - curve.half + 6; control1Y: curve.top
-                control2X: bar.selectedX - curve.half + 4; control2Y: curve.top + curve.dip
+                x: bar.selectedX; y: curve.barTop + curve.dip
+                control1X: bar.selectedX - curve.half + 6; control1Y: curve.barTop
+                control2X: bar.selectedX - curve.half + 4; control2Y: curve.barTop + curve.dip
             }
             PathCubic {
-                x: bar.selectedX + curve.half + 14; y: curve.top
-                control1X: bar.selectedX + curve.half - 4; control1Y: curve.top + curve.dip
-                control2X: bar.selectedX + curve.half - 6; control2Y: curve.top
+                x: bar.selectedX + curve.half + 14; y: curve.barTop
+                control1X: bar.selectedX + curve.half - 4; control1Y: curve.barTop + curve.dip
+                control2X: bar.selectedX + curve.half - 6; control2Y: curve.barTop
             }
-            PathLine { x: bar.width; y: curve.top }
+            PathLine { x: bar.width; y: curve.barTop }
             PathLine { x: bar.width; y: bar.height }
             PathLine { x: 0; y: bar.height }
         }

@@ -52,9 +52,9 @@ int run(int argc, char **argv)
 
     Preferences preferences;
     SQLiteDbProvider db;
-    StackNavigator navigator;
-    DialogAlerts alerts;
-    QuickToasts toasts;
+    StackNavigator navigator(nullptr);
+    DialogAlerts alerts(nullptr);
+    QuickToasts toasts(nullptr);
 
     Services services;
     services.preferences = &preferences;

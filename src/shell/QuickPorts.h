@@ -28,7 +28,8 @@ class StackNavigator : public Navigator
     QML_NAMED_ELEMENT(Navigator)
     QML_SINGLETON
 public:
-    using Navigator::Navigator;
+    // No default constructor: QML must resolve the program's instance through create().
+    explicit StackNavigator(QObject *parent) : Navigator(parent) {}
     static StackNavigator *create(QQmlEngine *, QJSEngine *);
 
     void push(const QString &route, const QVariant &arguments = {}) override;
@@ -60,7 +61,7 @@ public:
     enum Kind { Message, PlatformError, Confirm, PlatformConfirm };
     Q_ENUM(Kind)
 
-    using Alerts::Alerts;
+    explicit DialogAlerts(QObject *parent) : Alerts(parent) {}
     static DialogAlerts *create(QQmlEngine *, QJSEngine *);
 
     QCoro::Task<void> show(const QString &title, const QString &message) override;
@@ -89,7 +90,7 @@ class QuickToasts : public Toasts
     QML_NAMED_ELEMENT(Toasts)
     QML_SINGLETON
 public:
-    using Toasts::Toasts;
+    explicit QuickToasts(QObject *parent) : Toasts(parent) {}
     static QuickToasts *create(QQmlEngine *, QJSEngine *);
     void showToast(const QString &text) override;
 Q_SIGNALS:

@@ -3,6 +3,7 @@ list(APPEND TONVELA_SOURCES
     shell/AppShell.cpp shell/AppShell.h
     shell/AppStateNotifier.cpp shell/AppStateNotifier.h
     shell/AppTheme.cpp shell/AppTheme.h
+    shell/DeploymentSettings.cpp shell/DeploymentSettings.h
     shell/Logging.cpp shell/Logging.h
     shell/ModelRegistry.cpp shell/ModelRegistry.h
     shell/Ports.h

@@ -1,0 +1,368 @@
+#include "catalogue/ApiClient.h"
+
+#include "catalogue/ApiWire.h"
+#include "shell/Logging.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+
+#include <type_traits>
+
+namespace E = ApiEndpoints;
+
+namespace {
+
+QJsonValue number(qint64 n)
+{
+    return QJsonValue(n);
+}
+
+QJsonValue text(int n)
+{
+    return QString::number(n);
+}
+
+QJsonValue text(qint64 n)
+{
+    return QString::number(n);
+}
+
+QJsonValue textOrNull(const std::optional<QString> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+const QString kVersion = QStringLiteral("v2");
+
+} // namespace
+
+ApiClient::~ApiClient() = default;
+
+QString ApiClient::emailOrNull(const QString &email)
+{
+    return email.isEmpty() ? QStringLiteral("null") : email;
+}
+
+template <typename T>
+QCoro::Task<ApiResult<T>> ApiClient::request(const ApiEndpoint &endpoint, QJsonObject params,
+                                             AnswerDecoder decode)
+{
+    ApiResult<std::any> result = co_await exchange(endpoint, std::move(params), std::move(decode));
+    // Only the endpoint and the failure are logged: never a request body.
+    if (!result) {
+        qCWarning(lcCatalogue).noquote() << endpoint.name << "=" << result.error().toString();
+        co_return result.error();
+    }
+    if constexpr (std::is_same_v<T, Done>) {
+        co_return Done{};
+    } else {
+        co_return std::any_cast<T>(std::move(result).value());
+    }
+}
+
+template <typename T>
+QCoro::Task<ApiResult<T>> ApiClient::mapped(const ApiEndpoint &endpoint, QJsonObject params,
+                                            std::function<Result<T>(const QJsonObject &)> map)
+{
+    const ApiStyle style = endpoint.style;
+    AnswerDecoder decode = [style, map](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
+        ApiResult<QJsonObject> json = ApiWire::parseAnswer(style, body, contentType);
+        if (!json)
+            return json.error();
+        Result<T> records = map(*json);
+        if (!records)
+            return ApiError{ApiError::Kind::Mapping, 0, records.error().message};
+        return std::any(std::move(records).value());
+    };
+    co_return co_await request<T>(endpoint, std::move(params), std::move(decode));
+}
+
+namespace {
+
+// The decoded text of the answer, unparsed.
+std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> textDecoder(ApiStyle style)
+{
+    return [style](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
+        ApiResult<QString> t = ApiWire::decode(style, body, contentType);
+        if (!t)
+            return t.error();
+        return std::any(std::move(t).value());
+    };
+}
+
+Result<QJsonObject> wholeObject(const QJsonObject &json)
+{
+    return json;
+}
+
+} // namespace
+
+// --- catalogue
+
+QCoro::Task<ApiResult<DiscoverAnswer>> ApiClient::discover(const QString &email)
+{
+    QJsonObject p{{QStringLiteral("email"), emailOrNull(email)}, {QStringLiteral("version"), kVersion}};
+    co_return co_await mapped<DiscoverAnswer>(E::discover, std::move(p), &DiscoverAnswer::fromJson);
+}
+
+QCoro::Task<ApiResult<QList<Media>>> ApiClient::fetchMedia(const QString &email, int page, const QString &mediaType)
+{
+    QJsonObject p{{QStringLiteral("email"), emailOrNull(email)},
+                  {QStringLiteral("version"), kVersion},
+                  {QStringLiteral("page"), text(page)},
+                  {QStringLiteral("media_type"), mediaType}};
+    co_return co_await mapped<QList<Media>>(E::fetchMedia, std::move(p), [](const QJsonObject &json) {
+        return ApiAnswers::mediaList(json, QLatin1String("media"));
+    });
+}
+
+QCoro::Task<ApiResult<QList<Media>>> ApiClient::getTrendingMedia(const QString &email, int page)
+{
+    QJsonObject p{{QStringLiteral("email"), emailOrNull(email)},
+                  {QStringLiteral("version"), kVersion},
+                  {QStringLiteral("page"), text(page)}};
+    co_return co_await mapped<QList<Media>>(E::getTrendingMedia, std::move(p), [](const QJsonObject &json) {
+        return ApiAnswers::mediaList(json, QLatin1String("media"));
+    });
+}
+
+QCoro::Task<ApiResult<QList<Categories>>> ApiClient::fetchCategories()
+{
+    co_return co_await mapped<QList<Categories>>(E::fetchCategories, {}, &ApiAnswers::categoryList);
+}
+
+QCoro::Task<ApiResult<CategoryMediaPage>> ApiClient::fetchCategoriesMedia(const CategoryMediaRequest &r)
+{
+    QJsonObject p{{QStringLiteral("email"), emailOrNull(r.email)},
+                  {QStringLiteral("sub"), text(r.sub)},
+                  {QStringLiteral("category"), text(r.category)},
+                  {QStringLiteral("version"), kVersion},
+                  {QStringLiteral("page"), text(r.page)}};
+    const bool readSubs = r.readSubcategories;
+    co_return co_await mapped<CategoryMediaPage>(E::fetchCategoriesMedia, std::move(p),
+                                                 [readSubs](const QJsonObject &json) {
+                                                     return CategoryMediaPage::fromJson(json, readSubs);
+                                                 });
+}
+
+QCoro::Task<ApiResult<QList<Media>>> ApiClient::search(const QString &query)
+{
+    QJsonObject p{{QStringLiteral("offset"), 0},
+                  {QStringLiteral("query"), query},
+                  {QStringLiteral("version"), kVersion}};
+    co_return co_await mapped<QList<Media>>(E::search, std::move(p), [](const QJsonObject &json) {
+        return ApiAnswers::mediaList(json, QLatin1String("media"));
+    });
+}
+
+QCoro::Task<ApiResult<QList<Media>>> ApiClient::searchMore(const QString &query, int offset)
+{
+    QJsonObject p{{QStringLiteral("query"), query}, {QStringLiteral("offset"), offset}};
+    co_return co_await mapped<QList<Media>>(E::search, std::move(p), [](const QJsonObject &json) {
+        return ApiAnswers::mediaList(json, QLatin1String("media"));
+    });
+}
+
+// --- counters
+
+QCoro::Task<ApiResult<MediaCounters>> ApiClient::getMediaTotalLikesAndComments(qint64 mediaId, const QString &email)
+{
+    QJsonObject p{{QStringLiteral("media"), number(mediaId)}, {QStringLiteral("email"), emailOrNull(email)}};
+    co_return co_await mapped<MediaCounters>(E::getMediaTotalLikesAndComments, std::move(p),
+                                             &MediaCounters::fromJson);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::updateMediaTotalViews(qint64 mediaId)
+{
+    QJsonObject p{{QStringLiteral("media"), number(mediaId)}};
+    co_return co_await request<QString>(E::updateMediaTotalViews, std::move(p),
+                                        textDecoder(E::updateMediaTotalViews.style));
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::likeUnlikeMedia(qint64 mediaId, const QString &email,
+                                                           const QString &action)
+{
+    QJsonObject p{{QStringLiteral("media"), number(mediaId)},
+                  {QStringLiteral("email"), email},
+                  {QStringLiteral("action"), action}};
+    co_return co_await request<QString>(E::likeUnlikeMedia, std::move(p), textDecoder(E::likeUnlikeMedia.style));
+}
+
+// --- comments and replies
+
+QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadComments(qint64 mediaId, qint64 fromId)
+{
+    QJsonObject p{{QStringLiteral("id"), number(fromId)}, {QStringLiteral("media"), number(mediaId)}};
+    co_return co_await mapped<CommentsPage>(E::loadComments, std::move(p), &CommentsPage::fromJson);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::makeComment(const CommentPost &post)
+{
+    QJsonObject p{{QStringLiteral("content"), post.content},
+                  {QStringLiteral("email"), post.email},
+                  {QStringLiteral("media"), number(post.parentId)}};
+    co_return co_await mapped<QJsonObject>(E::makeComment, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::editComment(const CommentEdit &edit)
+{
+    QJsonObject p{{QStringLiteral("content"), edit.content},
+                  {QStringLiteral("id"), number(edit.id)},
+                  {QStringLiteral("email"), edit.email},
+                  {QStringLiteral("media"), number(edit.parentId)}};
+    co_return co_await mapped<QJsonObject>(E::editComment, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteComment(qint64 id, qint64 mediaId)
+{
+    QJsonObject p{{QStringLiteral("id"), number(id)}, {QStringLiteral("media"), number(mediaId)}};
+    co_return co_await mapped<QJsonObject>(E::deleteComment, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadReplies(qint64 commentId, qint64 fromId)
+{
+    QJsonObject p{{QStringLiteral("id"), number(fromId)}, {QStringLiteral("comment"), number(commentId)}};
+    co_return co_await mapped<CommentsPage>(E::loadReplies, std::move(p), &CommentsPage::fromJson);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::replyComment(const CommentPost &post)
+{
+    QJsonObject p{{QStringLiteral("content"), post.content},
+                  {QStringLiteral("email"), post.email},
+                  {QStringLiteral("comment"), number(post.parentId)}};
+    co_return co_await mapped<QJsonObject>(E::replyComment, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::editReply(const CommentEdit &edit)
+{
+    QJsonObject p{{QStringLiteral("content"), edit.content},
+                  {QStringLiteral("id"), number(edit.id)},
+                  {QStringLiteral("email"), edit.email},
+                  {QStringLiteral("comment"), number(edit.parentId)}};
+    co_return co_await mapped<QJsonObject>(E::editReply, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteReply(qint64 id, qint64 commentId)
+{
+    QJsonObject p{{QStringLiteral("id"), number(id)}, {QStringLiteral("comment"), number(commentId)}};
+    co_return co_await mapped<QJsonObject>(E::deleteReply, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::reportComment(const CommentReport &report)
+{
+    QJsonObject p{{QStringLiteral("id"), number(report.id)},
+                  {QStringLiteral("type"), report.type},
+                  {QStringLiteral("reason"), report.reason},
+                  {QStringLiteral("email"), report.email}};
+    co_return co_await mapped<QJsonObject>(E::reportComment, std::move(p), &wholeObject);
+}
+
+// --- accounts
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::loginUser(const QString &email, const QString &password)
+{
+    QJsonObject p{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+    co_return co_await mapped<QJsonObject>(E::loginUser, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::loginUser(const GoogleLogin &login)
+{
+    QJsonObject p{{QStringLiteral("email"), textOrNull(login.email)},
+                  {QStringLiteral("password"), QString(QLatin1String(""))},
+                  {QStringLiteral("name"), textOrNull(login.name)},
+                  {QStringLiteral("type"), QStringLiteral("google")},
+                  {QStringLiteral("id_token"), login.idToken}};
+    co_return co_await mapped<QJsonObject>(E::loginUser, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::registerUser(const QString &email, const QString &name,
+                                                            const QString &password)
+{
+    QJsonObject p{{QStringLiteral("email"), email},
+                  {QStringLiteral("name"), name},
+                  {QStringLiteral("password"), password}};
+    co_return co_await mapped<QJsonObject>(E::registerUser, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::resetPassword(const QString &email)
+{
+    QJsonObject p{{QStringLiteral("email"), email}};
+    co_return co_await mapped<QJsonObject>(E::resetPassword, std::move(p), &wholeObject);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::deleteAccount(const QString &email)
+{
+    QJsonObject p{{QStringLiteral("email"), email}};
+    co_return co_await request<QString>(E::deleteAccount, std::move(p), textDecoder(E::deleteAccount.style));
+}
+
+// --- backup
+
+QCoro::Task<ApiResult<Done>> ApiClient::backupMedia(const BackupPayload &b)
+{
+    QJsonObject p{{QStringLiteral("email"), b.email}, {QStringLiteral("type"), b.type}};
+    // Each payload is a JSON array already encoded as text, sent as a string.
+    const std::pair<const char *, const QString *> texts[] = {
+        {"playlists", &b.playlists}, {"playlistmedia", &b.playlistmedia},
+        {"bookmarks", &b.bookmarks}, {"downloads", &b.downloads}};
+    for (const auto &[key, value] : texts) {
+        if (!value->isNull())
+            p.insert(QLatin1String(key), *value);
+    }
+    co_return co_await request<Done>(E::backupMedia, std::move(p), nullptr);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::syncMedia(const QString &email, const QString &type)
+{
+    QJsonObject p{{QStringLiteral("email"), email}, {QStringLiteral("type"), type}};
+    co_return co_await request<QString>(E::syncMedia, std::move(p), textDecoder(E::syncMedia.style));
+}
+
+QCoro::Task<ApiResult<Done>> ApiClient::deleteMediaBackup(const QString &email, const QString &type, qint64 itmid)
+{
+    QJsonObject p{{QStringLiteral("email"), email},
+                  {QStringLiteral("type"), type},
+                  {QStringLiteral("itmid"), number(itmid)}};
+    co_return co_await request<Done>(E::deleteMediaBackup, std::move(p), nullptr);
+}
+
+// --- raw
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::call(const QString &endpoint, const QJsonObject &params)
+{
+    const ApiEndpoint *e = E::find(endpoint);
+    if (!e)
+        co_return ApiError{ApiError::Kind::Request, 0, QStringLiteral("unknown endpoint \"%1\"").arg(endpoint)};
+    co_return co_await mapped<QJsonObject>(*e, params, &wholeObject);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::callText(const QString &endpoint, const QJsonObject &params)
+{
+    const ApiEndpoint *e = E::find(endpoint);
+    if (!e)
+        co_return ApiError{ApiError::Kind::Request, 0, QStringLiteral("unknown endpoint \"%1\"").arg(endpoint)};
+    co_return co_await request<QString>(*e, params, textDecoder(e->style));
+}
+
+ApiResult<Done> ApiClient::checkAnswer(const ApiEndpoint &endpoint, const QJsonObject &answer)
+{
+    auto check = [](const auto &mapped) -> ApiResult<Done> {
+        if (!mapped)
+            return ApiError{ApiError::Kind::Mapping, 0, mapped.error().message};
+        return Done{};
+    };
+    const QLatin1String media("media");
+    if (&endpoint == &E::discover)
+        return check(DiscoverAnswer::fromJson(answer));
+    if (&endpoint == &E::fetchMedia || &endpoint == &E::getTrendingMedia || &endpoint == &E::search)
+        return check(ApiAnswers::mediaList(answer, media));
+    if (&endpoint == &E::fetchCategories)
+        return check(ApiAnswers::categoryList(answer));
+    if (&endpoint == &E::fetchCategoriesMedia)
+        return check(CategoryMediaPage::fromJson(answer, answer.contains(QLatin1String("subcategories"))));
+    if (&endpoint == &E::getMediaTotalLikesAndComments)
+        return check(MediaCounters::fromJson(answer));
+    if (&endpoint == &E::loadComments || &endpoint == &E::loadReplies)
+        return check(CommentsPage::fromJson(answer));
+    return Done{};
+}

@@ -1,0 +1,184 @@
+// The QML root against real preferences and database: first screen, app bar,
+// routes, tabs, theme and leaving the program.
+#include "library/SQLiteDbProvider.h"
+#include "shell/AppShell.h"
+#include "shell/AppStateNotifier.h"
+#include "shell/ModelRegistry.h"
+#include "shell/Preferences.h"
+#include "shell/QuickPorts.h"
+
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct App
+{
+    Preferences prefs;
+    SQLiteDbProvider db;
+    StackNavigator navigator{nullptr};
+    DialogAlerts alerts{nullptr};
+    QuickToasts toasts{nullptr};
+    std::unique_ptr<ModelRegistry> registry;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    App()
+    {
+        Services s;
+        s.preferences = &prefs;
+        s.db = &db;
+        s.navigator = &navigator;
+        s.alerts = &alerts;
+        s.toasts = &toasts;
+        registry = std::make_unique<ModelRegistry>(s);
+        registry->registerSharedModels();
+        registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+    }
+    ~App()
+    {
+        engine.reset();
+        registry.reset();
+    }
+    bool load()
+    {
+        registry->get<AppShell>()->getFirstScreen();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
+        if (engine->rootObjects().isEmpty())
+            return false;
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        return window != nullptr;
+    }
+    QObject *stack() const { return window->findChild<QObject *>(QStringLiteral("mainStack")); }
+    QQuickItem *currentPage() const { return stack()->property("currentItem").value<QQuickItem *>(); }
+    QString currentPageName() const { return currentPage() ? currentPage()->objectName() : QString(); }
+    int depth() const { return stack()->property("depth").toInt(); }
+    QString text(const char *objectName) const
+    {
+        auto *o = currentPage() ? currentPage()->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
+        return o ? o->property("text").toString() : QStringLiteral("<missing>");
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        QFile::remove(Preferences::defaultFilePath());
+        QFile::remove(SQLiteDbProvider::defaultFilePath());
+    }
+
+    void firstRunShowsIndicatorThenOnboarding()
+    {
+        App app;
+        QVERIFY(app.load());
+        // Before the first screen is chosen only the indicator shows.
+        QCOMPARE(app.window->property("starting").toBool(), true);
+        QCOMPARE(app.depth(), 0);
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
+        QCOMPARE(app.window->title(), QStringLiteral("App"));
+    }
+
+    void onboardingStoredFalseShowsAgain()
+    {
+        App app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), false);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
+    }
+
+    void leavingOnboardingOpensHomeForGood()
+    {
+        {
+            App app;
+            QVERIFY(app.load());
+            QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
+            QObject *next = app.currentPage()->findChild<QObject *>(QStringLiteral("nextButton"));
+            QVERIFY(next);
+            // Three presses turn the pages, the fourth leaves.
+            for (int i = 0; i < 4; ++i) {
+                QMetaObject::invokeMethod(next, "clicked");
+                QTest::qWait(400);
+            }
+            QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+            QCOMPARE(app.depth(), 1); // replaced: back never returns to the pages
+        }
+        App again;
+        QVERIFY(again.load());
+        QTRY_COMPARE(again.currentPageName(), QStringLiteral("HomePage"));
+    }
+
+    void appBarFollowsTheUser()
+    {
+        App app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        QTRY_COMPARE(app.text("userName"), QStringLiteral("Visitante"));
+        QCOMPARE(app.text("avatarLetter"), QStringLiteral("V"));
+        app.registry->get<AppStateNotifier>()->setUserData({QStringLiteral("b@x.com"), QStringLiteral("bia")});
+        QCOMPARE(app.text("userName"), QStringLiteral("bia"));
+        QCOMPARE(app.text("avatarLetter"), QStringLiteral("b"));
+        app.registry->get<AppStateNotifier>()->unsetUserData();
+        QCOMPARE(app.text("userName"), QStringLiteral("Visitante"));
+    }
+
+    void unknownRouteOpensMainWindow()
+    {
+        App app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        app.navigator.push(QStringLiteral("/no/such/route"));
+        QTRY_COMPARE(app.depth(), 2);
+        QCOMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        app.navigator.pop();
+        QTRY_COMPARE(app.depth(), 1);
+    }
+
+    void themeSwitchRestylesWindow()
+    {
+        App app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        const QColor before = app.window->color();
+        app.registry->get<AppStateNotifier>()->setTheme(AppTheme::Dark);
+        QTRY_COMPARE(app.window->color(), AppTheme::appThemeData(AppTheme::Dark).background);
+        QVERIFY(before != app.window->color());
+    }
+
+    void closingAsksFirst()
+    {
+        App app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        QSignalSpy dialogs(&app.alerts, &DialogAlerts::dialogRequested);
+        app.window->close();
+        QTRY_COMPARE(dialogs.count(), 1);
+        QVERIFY(app.window->isVisible());
+        QCOMPARE(dialogs.first().at(2).toString(), QStringLiteral("Saia do aplicativo!"));
+        app.alerts.dialogClosed(dialogs.first().at(0).toInt(), false); // "Cancelar"
+        QTest::qWait(50);
+        QVERIFY(app.window->isVisible());
+        app.window->close();
+        QTRY_COMPARE(dialogs.count(), 2);
+        app.alerts.dialogClosed(dialogs.last().at(0).toInt(), true); // "Ok"
+        QTRY_VERIFY(!app.window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
