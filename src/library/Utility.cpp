@@ -1,0 +1,31 @@
+#include "library/Utility.h"
+
+#include "catalogue/ApiClient.h"
+#include "shell/Logging.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+namespace Utility {
+
+namespace {
+
+QCoro::Task<void> deleteBackupEntry(QPointer<ApiClient> api, QString email, QString type, qint64 itmid)
+{
+    // A failure is logged by the client ("deletemediabackup = ..."); nothing else follows from it.
+    (void)co_await api->deleteMediaBackup(email, type, itmid);
+}
+
+} // namespace
+
+void processonserver(ApiClient *api, const QString &email, const QString &type, qint64 itmid)
+{
+    if (!api || email.isEmpty()) {
+        qCDebug(lcLibrary).noquote() << "processonserver skipped =" << type << itmid;
+        return;
+    }
+    // Not awaited: the task runs to completion on its own.
+    deleteBackupEntry(api, email, type, itmid);
+}
+
+} // namespace Utility

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+class ApiClient;
+class QString;
+
+// Small helpers shared by the library screens.
+namespace Utility {
+
+// Asks the server to drop one entry of the signed-in user's backup ("type"
+// "downloads", "bookmarks" or "playlist"; `itmid` the item's or playlist's id).
+// Fire and forget: the answer is not read, a failure is only logged and the
+// local deletion, already done, stands. Without an e-mail nothing is sent.
+void processonserver(ApiClient *api, const QString &email, const QString &type, qint64 itmid);
+
+} // namespace Utility
