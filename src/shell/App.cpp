@@ -1,8 +1,10 @@
 #include "shell/App.h"
 
+#include "catalogue/HttpApiClient.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppShell.h"
 #include "shell/AppStateNotifier.h"
+#include "shell/DeploymentSettings.h"
 #include "shell/Logging.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
@@ -50,6 +52,18 @@ int run(int argc, char **argv)
         return 1;
     }
 
+    // Qt has taken its own options out of the arguments by now.
+    QStringList unknown;
+    Result<DeploymentSettings> settings = DeploymentSettings::load(app.arguments().mid(1), &unknown);
+    if (!settings) {
+        std::fprintf(stderr, "tonvela: %s\n\noptions:\n%s", qPrintable(settings.error().message),
+                     qPrintable(DeploymentSettings::optionsHelp()));
+        return 2;
+    }
+    if (!unknown.isEmpty())
+        qCWarning(lcShell).noquote() << "ignored arguments =" << unknown.join(QLatin1Char(' '));
+    HttpApiClient api(settings->server);
+
     Preferences preferences;
     SQLiteDbProvider db;
     StackNavigator navigator(nullptr);
@@ -59,6 +73,8 @@ int run(int argc, char **argv)
     Services services;
     services.preferences = &preferences;
     services.db = &db;
+    services.api = &api;
+    services.settings = &settings.value();
     services.navigator = &navigator;
     services.alerts = &alerts;
     services.toasts = &toasts;
