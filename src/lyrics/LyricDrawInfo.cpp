@@ -11,6 +11,9 @@ QFont lyricFont(qreal size)
     return f;
 }
 
+LyricTextLayout::LyricTextLayout() = default;
+LyricTextLayout::~LyricTextLayout() = default;
+
 std::shared_ptr<const LyricTextLayout> LyricTextLayout::make(const QString &text, const QFont &font, qreal width,
                                                             Lyric::LyricAlign align)
 {
@@ -18,15 +21,14 @@ std::shared_ptr<const LyricTextLayout> LyricTextLayout::make(const QString &text
     QString shown = text;
     // Carriage returns of CRLF texts stay in the model but are not drawn.
     shown.remove(u'\r');
-    QTextLayout layout(shown, font);
+    out->m_layout = std::make_unique<QTextLayout>(shown, font);
+    QTextLayout &layout = *out->m_layout;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(Qt::AlignLeft);
     layout.setTextOption(option);
-    layout.setCacheEnabled(false);
     layout.beginLayout();
     qreal y = 0;
-    QList<QTextLine> lines;
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
@@ -34,28 +36,35 @@ std::shared_ptr<const LyricTextLayout> LyricTextLayout::make(const QString &text
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
-        lines.append(line);
-    }
-    layout.endLayout();
-    out->m_height = y;
-    for (const QTextLine &line : std::as_const(lines)) {
         const qreal w = line.naturalTextWidth();
         const qreal dx = align == Lyric::LEFT ? 0 : align == Lyric::RIGHT ? width - w : (width - w) / 2;
         out->m_rows.append({w, line.height(), QPointF(dx, line.y())});
         out->m_width = qMax(out->m_width, w);
-        for (QGlyphRun run : line.glyphRuns()) {
+    }
+    layout.endLayout();
+    out->m_height = y;
+    return out;
+}
+
+void LyricTextLayout::takeRuns() const
+{
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const qreal dx = m_rows.at(i).offset.x();
+        for (QGlyphRun run : m_layout->lineAt(i).glyphRuns()) {
             QList<QPointF> pos = run.positions();
             for (QPointF &p : pos)
                 p.rx() += dx;
             run.setPositions(pos);
-            out->m_runs.append(run);
+            m_runs.append(run);
         }
     }
-    return out;
+    m_layout.reset();
 }
 
 void LyricTextLayout::draw(QPainter *painter, QPointF topLeft, const QColor &color) const
 {
+    if (m_layout)
+        takeRuns();
     painter->setPen(color);
     for (const QGlyphRun &run : m_runs)
         painter->drawGlyphRun(topLeft, run);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QPainter;
+class QTextLayout;
 
 // One wrapped row of a laid-out text.
 struct LyricInlineDrawInfo
@@ -20,10 +21,14 @@ struct LyricInlineDrawInfo
 };
 
 // A text laid out once for a width, a font and an alignment: its rows are
-// already placed (aligned inside the width), so drawing is only glyph runs.
+// already placed (aligned inside the width). The glyph runs are taken the first
+// time the text is drawn, so laying out a long song stays cheap and only lines
+// that come into view pay for them, once.
 class LyricTextLayout
 {
 public:
+    LyricTextLayout();
+    ~LyricTextLayout();
     static std::shared_ptr<const LyricTextLayout> make(const QString &text, const QFont &font, qreal width,
                                                       Lyric::LyricAlign align);
     qreal height() const { return m_height; }
@@ -32,7 +37,10 @@ public:
     void draw(QPainter *painter, QPointF topLeft, const QColor &color) const;
 
 private:
-    QList<QGlyphRun> m_runs;
+    void takeRuns() const;
+
+    mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable QList<QGlyphRun> m_runs;
     QList<LyricInlineDrawInfo> m_rows;
     qreal m_height = 0;
     qreal m_width = 0;
