@@ -1,0 +1,1 @@
+tonvela_add_test(tst_catalogue_records SOURCES catalogue/tst_catalogue_records.cpp)
