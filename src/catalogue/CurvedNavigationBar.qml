@@ -15,6 +15,7 @@ Item {
     property color backgroundColor: "white"
     property color iconColor: AppStateNotifier.themeData.icon
     property color labelColor: AppStateNotifier.themeData.text
+    property color edgeColor: Qt.rgba(0.5, 0.5, 0.5, 0.35)
 
     signal tapped(int index)
 
@@ -38,7 +39,9 @@ Item {
         readonly property real dip: 26
         readonly property real half: 42
         ShapePath {
-            strokeWidth: -1
+            // The bar and its background share one colour: a faint edge shows the curve.
+            strokeWidth: 1
+            strokeColor: bar.edgeColor
             fillColor: bar.color
             startX: 0; startY: curve.barTop
             PathLine { x: bar.selectedX - curve.half - 14; y: curve.barTop }
@@ -66,7 +69,7 @@ Item {
         x: bar.selectedX - width / 2
         y: -2
         color: bar.buttonBackgroundColor
-        border.color: Qt.rgba(0, 0, 0, 0.08)
+        border.color: bar.edgeColor
         Icon {
             anchors.centerIn: parent
             glyph: bar.items.length > 0 ? bar.items[bar.index].glyph : ""

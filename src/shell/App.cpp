@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QUrl>
 
 #include <dlfcn.h>
@@ -37,6 +38,31 @@ QString checkSqlite()
                               : QStringLiteral("(default lookup)");
     return QStringLiteral("Failed to load sqlite3.dll at ") + where;
 }
+
+namespace {
+// For the start-up benchmark: TONVELA_FIRST_FRAME_EXIT=1 prints "first-frame" and
+// quits at the first frame; =screen waits for the first frame of the first screen.
+void reportFirstFrameIfAsked(QQmlApplicationEngine &engine)
+{
+    const QByteArray mode = qgetenv("TONVELA_FIRST_FRAME_EXIT");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (mode.isEmpty() || !window)
+        return;
+    const bool waitForScreen = mode == "screen";
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window, waitForScreen] {
+            if (waitForScreen && !window->property("running").toBool()) {
+                window->update();
+                return;
+            }
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
 
 int run(int argc, char **argv)
 {
@@ -97,6 +123,7 @@ int run(int argc, char **argv)
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(2); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
+    reportFirstFrameIfAsked(engine);
     const int rc = app.exec();
     preferences.sync();
     return rc;

@@ -1,14 +1,13 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Tonvela
 
-ApplicationWindow {
+Window {
     id: window
 
     // Set once the user confirmed leaving from the main window.
     property bool exitConfirmed: false
+    readonly property bool starting: AppShell.firstScreen === ""
+    readonly property bool running: content.item ? content.item.running : false
 
     title: "App"
     width: AppShell.windowGeometry.width > 0 ? AppShell.windowGeometry.width : 1100
@@ -20,32 +19,13 @@ ApplicationWindow {
     visible: true
     color: AppStateNotifier.themeData.background
 
-    Material.theme: AppStateNotifier.themeIndex === 1 ? Material.Dark : Material.Light
-    Material.primary: MyColors.primary
-    Material.accent: MyColors.primary
-
     Behavior on color { ColorAnimation { duration: 200 } }
-
-    readonly property bool starting: AppShell.firstScreen === ""
-    readonly property bool running: !starting && !AppStateNotifier.isLoading
-
-    onRunningChanged: {
-        if (running && stack.depth === 0)
-            stack.push(AppShell.firstScreen === "/home" ? Navigator.pageFor("/home")
-                                                         : Qt.resolvedUrl("OnboardingPage.qml"),
-                       { routeName: AppShell.firstScreen })
-    }
 
     onClosing: close => {
         AppShell.saveWindowGeometry(window.x, window.y, window.width, window.height)
-        if (window.exitConfirmed)
-            return
-        const home = stack.depth > 0 ? stack.get(0) : null
         // Closing the window is the back action of the main window: it asks first.
-        if (home && home.routeName === "/home") {
+        if (!window.exitConfirmed && content.item && !content.item.allowClose())
             close.accepted = false
-            home.requestExit()
-        }
     }
 
     function leave() {
@@ -53,59 +33,24 @@ ApplicationWindow {
         window.close()
     }
 
-    BusyIndicator {
+    // The first frame: a plain spinner while the first screen is chosen and the
+    // rest of the window loads.
+    Spinner {
         anchors.centerIn: parent
-        visible: window.starting
-        running: visible
-        Accessible.name: "Iniciando"
+        visible: window.starting || content.status !== Loader.Ready
     }
 
-    WaitingScreen {
+    Loader {
+        id: content
         anchors.fill: parent
-        visible: !window.starting && AppStateNotifier.isLoading
-    }
-
-    StackView {
-        id: stack
-        objectName: "mainStack"
-        anchors.fill: parent
-        visible: window.running
-        focus: true
-
-        Keys.onEscapePressed: event => {
-            if (stack.depth > 1) {
-                Navigator.pop(undefined)
-                event.accepted = true
-            }
-        }
+        asynchronous: true
+        source: "AppContent.qml"
     }
 
     Connections {
-        target: Navigator
-        function onPushRequested(page: url, route: string, args: var, token: int) {
-            stack.push(page, { routeName: route, routeArguments: args, navToken: token })
-        }
-        function onReplaceRequested(page: url, route: string, args: var) {
-            stack.replace(null, page, { routeName: route, routeArguments: args })
-        }
-        function onPopRequested(result: var) {
-            if (stack.depth <= 1)
-                return
-            const token = stack.currentItem.navToken
-            stack.pop()
-            if (token)
-                Navigator.pageClosed(token, result)
-        }
-    }
-
-    Connections {
-        target: stack.depth > 0 ? stack.get(0) : null
-        ignoreUnknownSignals: true
-        function onExitAccepted() {
+        target: content.item
+        function onLeaveConfirmed() {
             window.leave()
         }
     }
-
-    DialogHost {}
-    ToastHost {}
 }

@@ -16,6 +16,8 @@ list(APPEND TONVELA_SOURCES
 )
 list(APPEND TONVELA_QML_FILES
     shell/Main.qml
+    shell/AppContent.qml
+    shell/Spinner.qml
     shell/RoutePage.qml
     shell/WaitingScreen.qml
     shell/DialogHost.qml

@@ -57,9 +57,12 @@ struct App
         return window != nullptr;
     }
     QObject *stack() const { return window->findChild<QObject *>(QStringLiteral("mainStack")); }
-    QQuickItem *currentPage() const { return stack()->property("currentItem").value<QQuickItem *>(); }
+    QQuickItem *currentPage() const
+    {
+        return stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
     QString currentPageName() const { return currentPage() ? currentPage()->objectName() : QString(); }
-    int depth() const { return stack()->property("depth").toInt(); }
+    int depth() const { return stack() ? stack()->property("depth").toInt() : 0; }
     QString text(const char *objectName) const
     {
         auto *o = currentPage() ? currentPage()->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
@@ -85,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(app.load());
         // Before the first screen is chosen only the indicator shows.
         QCOMPARE(app.window->property("starting").toBool(), true);
-        QCOMPARE(app.depth(), 0);
+        QCOMPARE(app.window->property("running").toBool(), false);
         QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
         QCOMPARE(app.window->title(), QStringLiteral("App"));
     }

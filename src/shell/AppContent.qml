@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tonvela
+
+// Everything of the window but its first frame: loaded right after it, so the
+// controls and their style never delay the window's appearance.
+Item {
+    id: content
+
+    // The user confirmed leaving from the main window.
+    signal leaveConfirmed()
+    readonly property bool starting: AppShell.firstScreen === ""
+    readonly property bool running: !starting && !AppStateNotifier.isLoading
+
+    Material.theme: AppStateNotifier.themeIndex === 1 ? Material.Dark : Material.Light
+    Material.primary: MyColors.primary
+    Material.accent: MyColors.primary
+
+    // Asks the main window before leaving; true when the window may close now.
+    function allowClose(): bool {
+        const home = stack.depth > 0 ? stack.get(0) : null
+        if (home && home.routeName === "/home") {
+            home.requestExit()
+            return false
+        }
+        return true
+    }
+
+    onRunningChanged: showFirstScreen()
+    Component.onCompleted: showFirstScreen()
+
+    function showFirstScreen() {
+        if (running && stack.depth === 0)
+            stack.push(AppShell.firstScreen === "/home" ? Navigator.pageFor("/home")
+                                                         : Qt.resolvedUrl("OnboardingPage.qml"),
+                       { routeName: AppShell.firstScreen })
+    }
+
+    WaitingScreen {
+        anchors.fill: parent
+        visible: !content.starting && AppStateNotifier.isLoading
+    }
+
+    StackView {
+        id: stack
+        objectName: "mainStack"
+        anchors.fill: parent
+        visible: content.running
+        focus: true
+
+        Keys.onEscapePressed: event => {
+            if (stack.depth > 1) {
+                Navigator.pop(undefined)
+                event.accepted = true
+            }
+        }
+    }
+
+    Connections {
+        target: Navigator
+        function onPushRequested(page: url, route: string, args: var, token: int) {
+            stack.push(page, { routeName: route, routeArguments: args, navToken: token })
+        }
+        function onReplaceRequested(page: url, route: string, args: var) {
+            stack.replace(null, page, { routeName: route, routeArguments: args })
+        }
+        function onPopRequested(result: var) {
+            if (stack.depth <= 1)
+                return
+            const token = stack.currentItem.navToken
+            stack.pop()
+            if (token)
+                Navigator.pageClosed(token, result)
+        }
+    }
+
+    Connections {
+        target: stack.depth > 0 ? stack.get(0) : null
+        ignoreUnknownSignals: true
+        function onExitAccepted() {
+            content.leaveConfirmed()
+        }
+    }
+
+    DialogHost {}
+    ToastHost {}
+}

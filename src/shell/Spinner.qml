@@ -1,0 +1,36 @@
+import QtQuick
+
+// A light activity indicator that needs nothing beyond QtQuick.
+Item {
+    id: spinner
+    implicitWidth: 40
+    implicitHeight: 40
+    Accessible.role: Accessible.Animation
+    Accessible.name: "Carregando"
+
+    Repeater {
+        model: 8
+        Rectangle {
+            required property int index
+            x: spinner.width / 2 - width / 2
+            y: 0
+            width: 4
+            height: 11
+            radius: 2
+            color: "#ef4437"
+            opacity: 0.2 + 0.8 * index / 8
+            transform: Rotation {
+                origin.x: 2
+                origin.y: spinner.height / 2
+                angle: index * 45
+            }
+        }
+    }
+    RotationAnimator on rotation {
+        from: 0
+        to: 360
+        duration: 1000
+        loops: Animation.Infinite
+        running: spinner.visible
+    }
+}
