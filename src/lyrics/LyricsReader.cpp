@@ -60,6 +60,11 @@ void LyricsReader::setModel(const LyricsReaderModel &model)
         return;
     m_model = model;
     invalidate(true, true);
+    setCurrentLineIndex(hasLines() ? m_model.getCurrentLine(m_position) : 0);
+    if (m_underMiddle != 0 && m_underMiddle >= m_model.count()) {
+        m_underMiddle = 0;
+        Q_EMIT lineUnderMiddleChanged(0);
+    }
     Q_EMIT modelChanged();
 }
 
@@ -122,8 +127,13 @@ void LyricsReader::setClock(LyricsClock *clock)
     m_clock = next;
     connect(m_clock, &LyricsClock::frame, this, &LyricsReader::onFrame);
     connect(m_clock, &LyricsClock::interval, this, &LyricsReader::onInterval);
-    if (clock)
-        connect(clock, &QObject::destroyed, this, [this] { setClock(nullptr); });
+    if (clock) {
+        // A clock that goes first is not touched while it dies.
+        connect(clock, &QObject::destroyed, this, [this] {
+            m_clock = nullptr;
+            setClock(nullptr);
+        });
+    }
     // Running animations restart their timing on the new clock.
     m_anim.start = m_fling.start = m_clock->now();
     if (m_resumeRunning)

@@ -267,6 +267,28 @@ private Q_SLOTS:
         QCOMPARE(reader->drawInfo(6).mainCurrent.get(), layout);
     }
 
+    void clockMayGoFirst()
+    {
+        show(2 * lineMs);
+        clock.reset();
+        reader->setPosition(3 * lineMs);
+        QVERIFY(reader->scrolling());
+        QTRY_VERIFY(!reader->scrolling()); // the wall clock finishes the scroll
+        QCOMPARE(reader->lineOffset(), target(3));
+    }
+
+    void newModelRestartsFromItsCurrentLine()
+    {
+        show(12 * lineMs);
+        reader->setModel(LyricsModelBuilder::create()
+                             .bindLyricToMain(QStringLiteral("[00:00.00]D\n[00:10.00]A"))
+                             .getModel());
+        QCOMPARE(reader->currentLine(), 1);
+        clock->advance(310);
+        QCOMPARE(reader->lineOffset(), target(1));
+        QCOMPARE(reader->lineUnderMiddle(), 1);
+    }
+
     void noLyricsNoMarker()
     {
         window->show();
