@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Tonvela
 
@@ -23,12 +22,8 @@ Rectangle {
             font: TextStyles.body1.font
             color: "#9e9e9e"
         }
-        BusyIndicator {
+        Spinner {
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: 40
-            running: true
-            Accessible.name: "Carregando"
         }
     }
 }
