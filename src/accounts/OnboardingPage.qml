@@ -11,7 +11,7 @@ RoutePage {
     background: Rectangle { color: "black" }
 
     OnboarderPageState {
-        id: state
+        id: pageState
         onAdvanceRequested: index => pages.currentIndex = index
     }
 
@@ -23,7 +23,7 @@ RoutePage {
         anchors.top: parent.top
         anchors.bottom: dotsStrip.top
         clip: true
-        onCurrentIndexChanged: state.onPageViewChange(currentIndex)
+        onCurrentIndexChanged: pageState.onPageViewChange(currentIndex)
 
         // 300 ms ease-out between pages, as when dragged.
         contentItem: ListView {
@@ -43,7 +43,7 @@ RoutePage {
         }
 
         Repeater {
-            model: state.items
+            model: pageState.items
             delegate: Item {
                 id: pageItem
                 required property var modelData
@@ -95,7 +95,7 @@ RoutePage {
                             verticalAlignment: Text.AlignVCenter
                         }
                         background: Rectangle { color: "red"; radius: 4 }
-                        onClicked: state.createAccount()
+                        onClicked: pageState.createAccount()
                     }
                 }
             }
@@ -108,7 +108,7 @@ RoutePage {
         anchors.margins: 8
         Accessible.name: "Fechar"
         contentItem: Icon { glyph: Icons.close; color: "grey" }
-        onClicked: state.close()
+        onClicked: pageState.close()
     }
 
     RoundButton {
@@ -122,7 +122,7 @@ RoutePage {
         Accessible.name: "Próximo"
         background: Rectangle { radius: width / 2; color: MyColors.primary }
         contentItem: Icon { glyph: Icons.arrowForward; color: "white"; size: 22 }
-        onClicked: state.next()
+        onClicked: pageState.next()
     }
 
     Rectangle {
@@ -136,7 +136,7 @@ RoutePage {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
             Repeater {
-                model: state.items.length
+                model: pageState.items.length
                 delegate: Item {
                     id: dot
                     required property int index
@@ -147,7 +147,7 @@ RoutePage {
                         width: 8
                         height: 8
                         radius: 4
-                        color: dot.index === state.currentIndex ? MyColors.primary : "white"
+                        color: dot.index === pageState.currentIndex ? MyColors.primary : "white"
                     }
                 }
             }

@@ -9,10 +9,10 @@ RoutePage {
     objectName: "HomePage"
 
     signal exitAccepted()
-    function requestExit() { state.requestExit() }
+    function requestExit() { homeState.requestExit() }
 
     HomePageItemState {
-        id: state
+        id: homeState
         onExitAccepted: root.exitAccepted()
     }
 
@@ -79,7 +79,7 @@ RoutePage {
                     ToolTip.visible: hovered
                     ToolTip.text: Accessible.name
                     contentItem: Icon { glyph: AppStateNotifier.signedIn ? Icons.logout : Icons.login; color: "white" }
-                    onClicked: AppStateNotifier.signedIn ? state.showLogoutAlert() : Navigator.push("/login")
+                    onClicked: AppStateNotifier.signedIn ? homeState.showLogoutAlert() : Navigator.push("/login")
                 }
             }
 
@@ -124,7 +124,7 @@ RoutePage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             // A fresh page (and model) each time the tab changes.
-            sourceComponent: [homeTab, latestTab, playlistsTab, categoriesTab, trendingTab][state.pageIndex]
+            sourceComponent: [homeTab, latestTab, playlistsTab, categoriesTab, trendingTab][homeState.pageIndex]
         }
 
         // The mini player sits between the page and the tab bar.
@@ -137,7 +137,7 @@ RoutePage {
     footer: CurvedNavigationBar {
         objectName: "tabBar"
         items: root.tabs
-        index: state.pageIndex
+        index: homeState.pageIndex
         readonly property color themed: AppStateNotifier.themeIndex === 1 ? "black" : "white"
         color: themed
         buttonBackgroundColor: themed
@@ -146,7 +146,7 @@ RoutePage {
         labelColor: AppStateNotifier.themeIndex === 1 ? "white" : "#333333"
         onTapped: i => {
             index = i
-            state.selectTab(i)
+            homeState.selectTab(i)
         }
     }
 
