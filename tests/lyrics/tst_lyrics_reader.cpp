@@ -284,6 +284,8 @@ private Q_SLOTS:
                              .bindLyricToMain(QStringLiteral("[00:00.00]D\n[00:10.00]A"))
                              .getModel());
         QCOMPARE(reader->currentLine(), 1);
+        reader->ensureLayout(); // the next frame's polish
+        QVERIFY(reader->scrolling());
         clock->advance(310);
         QCOMPARE(reader->lineOffset(), target(1));
         QCOMPARE(reader->lineUnderMiddle(), 1);
