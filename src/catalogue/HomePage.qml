@@ -25,7 +25,7 @@ RoutePage {
     ]
 
     Shortcut {
-        sequence: StandardKey.Find
+        sequence: "Ctrl+F"
         onActivated: Navigator.push("/search")
     }
 
@@ -103,11 +103,12 @@ RoutePage {
                     { glyph: Icons.accountCircle, name: "Conta", route: "aboutapp" }
                 ]
                 delegate: ToolButton {
+                    id: action
                     required property var modelData
                     Accessible.name: modelData.name
                     ToolTip.visible: hovered
                     ToolTip.text: modelData.name
-                    contentItem: Icon { glyph: parent.modelData.glyph; color: "white" }
+                    contentItem: Icon { glyph: action.modelData.glyph; color: "white" }
                     onClicked: Navigator.push(modelData.route, modelData.route === "/downloader" ? ({ item: undefined, list: [] }) : undefined)
                 }
             }

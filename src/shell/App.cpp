@@ -64,6 +64,16 @@ void reportFirstFrameIfAsked(QQmlApplicationEngine &engine)
 }
 } // namespace
 
+void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
+{
+    QObject::connect(&db, &SQLiteDbProvider::openFailed, &alerts, [&alerts](const QString &message) {
+        alerts.show(QStringLiteral("Error"),
+                    QStringLiteral("Não foi possível abrir a sua biblioteca local. Downloads, playlists e "
+                                   "favoritos ficarão indisponíveis até que o arquivo seja reparado ou removido.\n\n") +
+                        message);
+    });
+}
+
 int run(int argc, char **argv)
 {
     QGuiApplication::setOrganizationName(QStringLiteral("Tonvela"));
@@ -109,16 +119,13 @@ int run(int argc, char **argv)
     registry.registerSharedModels();
     registry.registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
 
-    QObject::connect(&db, &SQLiteDbProvider::openFailed, &alerts, [&alerts](const QString &message) {
-        alerts.show(QStringLiteral("Error"),
-                    QStringLiteral("Não foi possível abrir a sua biblioteca local. Downloads, playlists e "
-                                   "favoritos ficarão indisponíveis até que o arquivo seja reparado ou removido.\n\n") +
-                        message);
-    });
+    reportLibraryFailures(db, alerts);
 
     registry.get<AppShell>()->getFirstScreen();
 
     QQmlApplicationEngine engine;
+    // The module's QML files live under qrc:/Tonvela/.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(2); },
         Qt::QueuedConnection);

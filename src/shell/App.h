@@ -2,10 +2,15 @@
 
 #include <QString>
 
+class SQLiteDbProvider;
+class Alerts;
+
 namespace App {
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);
 // Opens and closes an in-memory database so a broken SQLite fails before any screen.
 // Returns an empty text on success, the message to print otherwise.
 QString checkSqlite();
+// Tells the user, once, when the library file cannot be opened.
+void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts);
 } // namespace App

@@ -20,8 +20,8 @@ Item {
 
     // Asks the main window before leaving; true when the window may close now.
     function allowClose(): bool {
-        const home = stack.depth > 0 ? stack.get(0) : null
-        if (home && home.routeName === "/home") {
+        const home = stack.depth > 0 ? stack.get(0) as HomePage : null
+        if (home) {
             home.requestExit()
             return false
         }
@@ -69,7 +69,7 @@ Item {
         function onPopRequested(result: var) {
             if (stack.depth <= 1)
                 return
-            const token = stack.currentItem.navToken
+            const token = (stack.currentItem as RoutePage).navToken
             stack.pop()
             if (token)
                 Navigator.pageClosed(token, result)

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tonvela
 
@@ -21,12 +22,10 @@ Item {
             readonly property bool platformStyle: kind === Alerts.PlatformError || kind === Alerts.PlatformConfirm
             property bool accepted: false
 
-            parent: Overlay.overlay
             anchors.centerIn: parent
             width: Math.min(420, host.width - 48)
             modal: true
             closePolicy: Popup.CloseOnEscape
-            Accessible.name: dialogTitle
             Component.onCompleted: open()
 
             header: Label {
@@ -42,10 +41,9 @@ Item {
             }
 
             contentItem: ScrollView {
-                implicitHeight: Math.min(body.implicitHeight, host.height * 0.6)
+                implicitHeight: dlg.message.length > 0 ? Math.min(contentHeight, host.height * 0.6) : 0
                 clip: true
                 Label {
-                    id: body
                     width: dlg.availableWidth
                     text: dlg.message
                     visible: text.length > 0
@@ -55,18 +53,29 @@ Item {
                 }
             }
 
-            footer: DialogButtonBox {
-                alignment: dlg.platformStyle ? Qt.AlignHCenter : Qt.AlignRight
-                Button {
-                    text: "Cancelar"
-                    visible: dlg.confirm
-                    flat: true
-                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                }
-                Button {
-                    text: "Ok"
-                    flat: true
-                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            footer: Item {
+                implicitHeight: buttons.implicitHeight + 16
+                RowLayout {
+                    id: buttons
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: dlg.platformStyle ? undefined : parent.right
+                    anchors.horizontalCenter: dlg.platformStyle ? parent.horizontalCenter : undefined
+                    anchors.rightMargin: 8
+                    Button {
+                        text: "Cancelar"
+                        font.capitalization: Font.MixedCase
+                        Material.foreground: MyColors.primary
+                        visible: dlg.confirm
+                        flat: true
+                        onClicked: dlg.reject()
+                    }
+                    Button {
+                        text: "Ok"
+                        font.capitalization: Font.MixedCase
+                        Material.foreground: MyColors.primary
+                        flat: true
+                        onClicked: dlg.accept()
+                    }
                 }
             }
 
@@ -81,7 +90,6 @@ Item {
     Popup {
         id: progress
         property string text
-        parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.NoAutoClose
@@ -99,6 +107,8 @@ Item {
             }
         }
     }
+
+    Component.onCompleted: Alerts.attachHost()
 
     Connections {
         target: Alerts

@@ -7,7 +7,7 @@ Window {
     // Set once the user confirmed leaving from the main window.
     property bool exitConfirmed: false
     readonly property bool starting: AppShell.firstScreen === ""
-    readonly property bool running: content.item ? content.item.running : false
+    readonly property bool running: content.item ? (content.item as AppContent).running : false
 
     title: "App"
     width: AppShell.windowGeometry.width > 0 ? AppShell.windowGeometry.width : 1100
@@ -24,7 +24,7 @@ Window {
     onClosing: close => {
         AppShell.saveWindowGeometry(window.x, window.y, window.width, window.height)
         // Closing the window is the back action of the main window: it asks first.
-        if (!window.exitConfirmed && content.item && !content.item.allowClose())
+        if (!window.exitConfirmed && content.item && !(content.item as AppContent).allowClose())
             close.accepted = false
     }
 

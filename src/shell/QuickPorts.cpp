@@ -73,7 +73,10 @@ QCoro::Task<bool> DialogAlerts::open(Kind kind, const QString &title, const QStr
     const int id = m_nextId++;
     QPointer<PendingReply> reply = new PendingReply(this);
     m_pending.insert(id, reply);
-    Q_EMIT dialogRequested(id, kind, title, message);
+    if (m_hostAttached)
+        Q_EMIT dialogRequested(id, kind, title, message);
+    else
+        m_waiting.append({id, kind, title, message});
     const QVariant accepted = co_await qCoro(reply.data(), &PendingReply::finished);
     co_return accepted.toBool();
 }
@@ -85,12 +88,26 @@ QCoro::Task<void> DialogAlerts::show(const QString &title, const QString &messag
 
 void DialogAlerts::showProgressDialog(const QString &text)
 {
-    Q_EMIT progressRequested(text);
+    m_progressText = text;
+    if (m_hostAttached)
+        Q_EMIT progressRequested(text);
 }
 
 void DialogAlerts::closeProgressDialog()
 {
-    Q_EMIT progressClosed();
+    m_progressText.reset();
+    if (m_hostAttached)
+        Q_EMIT progressClosed();
+}
+
+void DialogAlerts::attachHost()
+{
+    m_hostAttached = true;
+    const QList<Request> waiting = std::exchange(m_waiting, {});
+    for (const Request &r : waiting)
+        Q_EMIT dialogRequested(r.id, r.kind, r.title, r.message);
+    if (m_progressText)
+        Q_EMIT progressRequested(*m_progressText);
 }
 
 QCoro::Task<void> DialogAlerts::showCupertinoAlert(const QString &message)

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QPointer>
 #include <QUrl>
+
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -72,6 +74,8 @@ public:
 
     // The root reports that dialog `id` closed; `accepted` is true for "Ok".
     Q_INVOKABLE void dialogClosed(int id, bool accepted);
+    // The root is ready to show dialogs: requests made before it was are shown now.
+    Q_INVOKABLE void attachHost();
 
 Q_SIGNALS:
     void dialogRequested(int id, int kind, const QString &title, const QString &message);
@@ -80,8 +84,19 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<bool> open(Kind kind, const QString &title, const QString &message);
+    struct Request
+    {
+        int id;
+        Kind kind;
+        QString title;
+        QString message;
+    };
     int m_nextId = 1;
     QHash<int, QPointer<PendingReply>> m_pending;
+    // Asked for before the root could show them (e.g. a failure at start-up).
+    QList<Request> m_waiting;
+    std::optional<QString> m_progressText;
+    bool m_hostAttached = false;
 };
 
 class QuickToasts : public Toasts

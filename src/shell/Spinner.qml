@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A light activity indicator that needs nothing beyond QtQuick.
@@ -11,6 +12,7 @@ Item {
     Repeater {
         model: 8
         Rectangle {
+            id: bar
             required property int index
             x: spinner.width / 2 - width / 2
             y: 0
@@ -18,11 +20,11 @@ Item {
             height: 11
             radius: 2
             color: "#ef4437"
-            opacity: 0.2 + 0.8 * index / 8
+            opacity: 0.2 + 0.8 * bar.index / 8
             transform: Rotation {
                 origin.x: 2
                 origin.y: spinner.height / 2
-                angle: index * 45
+                angle: bar.index * 45
             }
         }
     }

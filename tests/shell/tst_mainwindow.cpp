@@ -1,13 +1,16 @@
 // The QML root against real preferences and database: first screen, app bar,
 // routes, tabs, theme and leaving the program.
 #include "library/SQLiteDbProvider.h"
+#include "shell/App.h"
 #include "shell/AppShell.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
 #include "shell/QuickPorts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,7 +21,7 @@
 
 namespace {
 
-struct App
+struct TestApp
 {
     Preferences prefs;
     SQLiteDbProvider db;
@@ -29,7 +32,7 @@ struct App
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
 
-    App()
+    TestApp()
     {
         Services s;
         s.preferences = &prefs;
@@ -40,8 +43,9 @@ struct App
         registry = std::make_unique<ModelRegistry>(s);
         registry->registerSharedModels();
         registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+        App::reportLibraryFailures(db, alerts);
     }
-    ~App()
+    ~TestApp()
     {
         engine.reset();
         registry.reset();
@@ -84,7 +88,7 @@ private Q_SLOTS:
 
     void firstRunShowsIndicatorThenOnboarding()
     {
-        App app;
+        TestApp app;
         QVERIFY(app.load());
         // Before the first screen is chosen only the indicator shows.
         QCOMPARE(app.window->property("starting").toBool(), true);
@@ -95,7 +99,7 @@ private Q_SLOTS:
 
     void onboardingStoredFalseShowsAgain()
     {
-        App app;
+        TestApp app;
         app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), false);
         QVERIFY(app.load());
         QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
@@ -104,7 +108,7 @@ private Q_SLOTS:
     void leavingOnboardingOpensHomeForGood()
     {
         {
-            App app;
+            TestApp app;
             QVERIFY(app.load());
             QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
             QObject *next = app.currentPage()->findChild<QObject *>(QStringLiteral("nextButton"));
@@ -117,14 +121,14 @@ private Q_SLOTS:
             QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
             QCOMPARE(app.depth(), 1); // replaced: back never returns to the pages
         }
-        App again;
+        TestApp again;
         QVERIFY(again.load());
         QTRY_COMPARE(again.currentPageName(), QStringLiteral("HomePage"));
     }
 
     void appBarFollowsTheUser()
     {
-        App app;
+        TestApp app;
         app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
         QVERIFY(app.load());
         QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
@@ -139,7 +143,7 @@ private Q_SLOTS:
 
     void unknownRouteOpensMainWindow()
     {
-        App app;
+        TestApp app;
         app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
         QVERIFY(app.load());
         QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
@@ -152,7 +156,7 @@ private Q_SLOTS:
 
     void themeSwitchRestylesWindow()
     {
-        App app;
+        TestApp app;
         app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
         QVERIFY(app.load());
         QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
@@ -162,9 +166,29 @@ private Q_SLOTS:
         QVERIFY(before != app.window->color());
     }
 
+    void corruptLibraryIsReportedNotFatal()
+    {
+        {
+            QDir().mkpath(QFileInfo(SQLiteDbProvider::defaultFilePath()).absolutePath());
+            QFile f(SQLiteDbProvider::defaultFilePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, '\x7f'));
+        }
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QSignalSpy dialogs(&app.alerts, &DialogAlerts::dialogRequested);
+        QVERIFY(app.load());
+        // The failure happens before the dialogs can show; the dialog comes once they can.
+        QTRY_COMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.first().at(2).toString(), QStringLiteral("Error"));
+        QVERIFY(dialogs.first().at(3).toString().contains(QStringLiteral("biblioteca local")));
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        QCOMPARE(app.text("userName"), QStringLiteral("Visitante"));
+    }
+
     void closingAsksFirst()
     {
-        App app;
+        TestApp app;
         app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
         QVERIFY(app.load());
         QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));

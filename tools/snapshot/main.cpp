@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickView>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 
 int main(int argc, char **argv)
 {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
@@ -45,6 +47,8 @@ int main(int argc, char **argv)
     registry.registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
 
     QQuickView view;
+    // The module's QML files live under qrc:/Tonvela/.
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(size.value(0).toInt(), size.value(1).toInt());
     view.setColor(Qt::white);
