@@ -47,7 +47,9 @@ template <typename T>
 QCoro::Task<ApiResult<T>> ApiClient::request(const ApiEndpoint &endpoint, QJsonObject params,
                                              AnswerDecoder decode)
 {
-    ApiResult<std::any> result = co_await exchange(endpoint, std::move(params), std::move(decode));
+    // Named tasks only: GCC 12 mishandles temporaries that live across a co_await.
+    auto pending = exchange(endpoint, std::move(params), std::move(decode));
+    ApiResult<std::any> result = co_await std::move(pending);
     // Only the endpoint and the failure are logged: never a request body.
     if (!result) {
         qCWarning(lcCatalogue).noquote() << endpoint.name << "=" << result.error().toString();
@@ -74,7 +76,8 @@ QCoro::Task<ApiResult<T>> ApiClient::mapped(const ApiEndpoint &endpoint, QJsonOb
             return ApiError{ApiError::Kind::Mapping, 0, records.error().message};
         return std::any(std::move(records).value());
     };
-    co_return co_await request<T>(endpoint, std::move(params), std::move(decode));
+    auto pending = request<T>(endpoint, std::move(params), std::move(decode));
+    co_return co_await std::move(pending);
 }
 
 namespace {
@@ -102,7 +105,8 @@ Result<QJsonObject> wholeObject(const QJsonObject &json)
 QCoro::Task<ApiResult<DiscoverAnswer>> ApiClient::discover(const QString &email)
 {
     QJsonObject p{{QStringLiteral("email"), emailOrNull(email)}, {QStringLiteral("version"), kVersion}};
-    co_return co_await mapped<DiscoverAnswer>(E::discover, std::move(p), &DiscoverAnswer::fromJson);
+    auto pending = mapped<DiscoverAnswer>(E::discover, std::move(p), &DiscoverAnswer::fromJson);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QList<Media>>> ApiClient::fetchMedia(const QString &email, int page, const QString &mediaType)
@@ -111,9 +115,10 @@ QCoro::Task<ApiResult<QList<Media>>> ApiClient::fetchMedia(const QString &email,
                   {QStringLiteral("version"), kVersion},
                   {QStringLiteral("page"), text(page)},
                   {QStringLiteral("media_type"), mediaType}};
-    co_return co_await mapped<QList<Media>>(E::fetchMedia, std::move(p), [](const QJsonObject &json) {
+    auto pending = mapped<QList<Media>>(E::fetchMedia, std::move(p), [](const QJsonObject &json) {
         return ApiAnswers::mediaList(json, QLatin1String("media"));
     });
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QList<Media>>> ApiClient::getTrendingMedia(const QString &email, int page)
@@ -121,14 +126,16 @@ QCoro::Task<ApiResult<QList<Media>>> ApiClient::getTrendingMedia(const QString &
     QJsonObject p{{QStringLiteral("email"), emailOrNull(email)},
                   {QStringLiteral("version"), kVersion},
                   {QStringLiteral("page"), text(page)}};
-    co_return co_await mapped<QList<Media>>(E::getTrendingMedia, std::move(p), [](const QJsonObject &json) {
+    auto pending = mapped<QList<Media>>(E::getTrendingMedia, std::move(p), [](const QJsonObject &json) {
         return ApiAnswers::mediaList(json, QLatin1String("media"));
     });
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QList<Categories>>> ApiClient::fetchCategories()
 {
-    co_return co_await mapped<QList<Categories>>(E::fetchCategories, {}, &ApiAnswers::categoryList);
+    auto pending = mapped<QList<Categories>>(E::fetchCategories, {}, &ApiAnswers::categoryList);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<CategoryMediaPage>> ApiClient::fetchCategoriesMedia(const CategoryMediaRequest &r)
@@ -139,10 +146,11 @@ QCoro::Task<ApiResult<CategoryMediaPage>> ApiClient::fetchCategoriesMedia(const 
                   {QStringLiteral("version"), kVersion},
                   {QStringLiteral("page"), text(r.page)}};
     const bool readSubs = r.readSubcategories;
-    co_return co_await mapped<CategoryMediaPage>(E::fetchCategoriesMedia, std::move(p),
+    auto pending = mapped<CategoryMediaPage>(E::fetchCategoriesMedia, std::move(p),
                                                  [readSubs](const QJsonObject &json) {
                                                      return CategoryMediaPage::fromJson(json, readSubs);
                                                  });
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QList<Media>>> ApiClient::search(const QString &query)
@@ -150,17 +158,19 @@ QCoro::Task<ApiResult<QList<Media>>> ApiClient::search(const QString &query)
     QJsonObject p{{QStringLiteral("offset"), 0},
                   {QStringLiteral("query"), query},
                   {QStringLiteral("version"), kVersion}};
-    co_return co_await mapped<QList<Media>>(E::search, std::move(p), [](const QJsonObject &json) {
+    auto pending = mapped<QList<Media>>(E::search, std::move(p), [](const QJsonObject &json) {
         return ApiAnswers::mediaList(json, QLatin1String("media"));
     });
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QList<Media>>> ApiClient::searchMore(const QString &query, int offset)
 {
     QJsonObject p{{QStringLiteral("query"), query}, {QStringLiteral("offset"), offset}};
-    co_return co_await mapped<QList<Media>>(E::search, std::move(p), [](const QJsonObject &json) {
+    auto pending = mapped<QList<Media>>(E::search, std::move(p), [](const QJsonObject &json) {
         return ApiAnswers::mediaList(json, QLatin1String("media"));
     });
+    co_return co_await std::move(pending);
 }
 
 // --- counters
@@ -168,15 +178,17 @@ QCoro::Task<ApiResult<QList<Media>>> ApiClient::searchMore(const QString &query,
 QCoro::Task<ApiResult<MediaCounters>> ApiClient::getMediaTotalLikesAndComments(qint64 mediaId, const QString &email)
 {
     QJsonObject p{{QStringLiteral("media"), number(mediaId)}, {QStringLiteral("email"), emailOrNull(email)}};
-    co_return co_await mapped<MediaCounters>(E::getMediaTotalLikesAndComments, std::move(p),
+    auto pending = mapped<MediaCounters>(E::getMediaTotalLikesAndComments, std::move(p),
                                              &MediaCounters::fromJson);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QString>> ApiClient::updateMediaTotalViews(qint64 mediaId)
 {
     QJsonObject p{{QStringLiteral("media"), number(mediaId)}};
-    co_return co_await request<QString>(E::updateMediaTotalViews, std::move(p),
+    auto pending = request<QString>(E::updateMediaTotalViews, std::move(p),
                                         textDecoder(E::updateMediaTotalViews.style));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QString>> ApiClient::likeUnlikeMedia(qint64 mediaId, const QString &email,
@@ -185,7 +197,8 @@ QCoro::Task<ApiResult<QString>> ApiClient::likeUnlikeMedia(qint64 mediaId, const
     QJsonObject p{{QStringLiteral("media"), number(mediaId)},
                   {QStringLiteral("email"), email},
                   {QStringLiteral("action"), action}};
-    co_return co_await request<QString>(E::likeUnlikeMedia, std::move(p), textDecoder(E::likeUnlikeMedia.style));
+    auto pending = request<QString>(E::likeUnlikeMedia, std::move(p), textDecoder(E::likeUnlikeMedia.style));
+    co_return co_await std::move(pending);
 }
 
 // --- comments and replies
@@ -193,7 +206,8 @@ QCoro::Task<ApiResult<QString>> ApiClient::likeUnlikeMedia(qint64 mediaId, const
 QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadComments(qint64 mediaId, qint64 fromId)
 {
     QJsonObject p{{QStringLiteral("id"), number(fromId)}, {QStringLiteral("media"), number(mediaId)}};
-    co_return co_await mapped<CommentsPage>(E::loadComments, std::move(p), &CommentsPage::fromJson);
+    auto pending = mapped<CommentsPage>(E::loadComments, std::move(p), &CommentsPage::fromJson);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::makeComment(const CommentPost &post)
@@ -201,7 +215,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::makeComment(const CommentPost &po
     QJsonObject p{{QStringLiteral("content"), post.content},
                   {QStringLiteral("email"), post.email},
                   {QStringLiteral("media"), number(post.parentId)}};
-    co_return co_await mapped<QJsonObject>(E::makeComment, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::makeComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::editComment(const CommentEdit &edit)
@@ -210,19 +225,22 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::editComment(const CommentEdit &ed
                   {QStringLiteral("id"), number(edit.id)},
                   {QStringLiteral("email"), edit.email},
                   {QStringLiteral("media"), number(edit.parentId)}};
-    co_return co_await mapped<QJsonObject>(E::editComment, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::editComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteComment(qint64 id, qint64 mediaId)
 {
     QJsonObject p{{QStringLiteral("id"), number(id)}, {QStringLiteral("media"), number(mediaId)}};
-    co_return co_await mapped<QJsonObject>(E::deleteComment, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::deleteComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadReplies(qint64 commentId, qint64 fromId)
 {
     QJsonObject p{{QStringLiteral("id"), number(fromId)}, {QStringLiteral("comment"), number(commentId)}};
-    co_return co_await mapped<CommentsPage>(E::loadReplies, std::move(p), &CommentsPage::fromJson);
+    auto pending = mapped<CommentsPage>(E::loadReplies, std::move(p), &CommentsPage::fromJson);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::replyComment(const CommentPost &post)
@@ -230,7 +248,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::replyComment(const CommentPost &p
     QJsonObject p{{QStringLiteral("content"), post.content},
                   {QStringLiteral("email"), post.email},
                   {QStringLiteral("comment"), number(post.parentId)}};
-    co_return co_await mapped<QJsonObject>(E::replyComment, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::replyComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::editReply(const CommentEdit &edit)
@@ -239,13 +258,15 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::editReply(const CommentEdit &edit
                   {QStringLiteral("id"), number(edit.id)},
                   {QStringLiteral("email"), edit.email},
                   {QStringLiteral("comment"), number(edit.parentId)}};
-    co_return co_await mapped<QJsonObject>(E::editReply, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::editReply, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteReply(qint64 id, qint64 commentId)
 {
     QJsonObject p{{QStringLiteral("id"), number(id)}, {QStringLiteral("comment"), number(commentId)}};
-    co_return co_await mapped<QJsonObject>(E::deleteReply, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::deleteReply, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::reportComment(const CommentReport &report)
@@ -254,7 +275,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::reportComment(const CommentReport
                   {QStringLiteral("type"), report.type},
                   {QStringLiteral("reason"), report.reason},
                   {QStringLiteral("email"), report.email}};
-    co_return co_await mapped<QJsonObject>(E::reportComment, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::reportComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 // --- accounts
@@ -262,7 +284,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::reportComment(const CommentReport
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::loginUser(const QString &email, const QString &password)
 {
     QJsonObject p{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
-    co_return co_await mapped<QJsonObject>(E::loginUser, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::loginUser, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::loginUser(const GoogleLogin &login)
@@ -272,7 +295,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::loginUser(const GoogleLogin &logi
                   {QStringLiteral("name"), textOrNull(login.name)},
                   {QStringLiteral("type"), QStringLiteral("google")},
                   {QStringLiteral("id_token"), login.idToken}};
-    co_return co_await mapped<QJsonObject>(E::loginUser, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::loginUser, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::registerUser(const QString &email, const QString &name,
@@ -281,19 +305,22 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::registerUser(const QString &email
     QJsonObject p{{QStringLiteral("email"), email},
                   {QStringLiteral("name"), name},
                   {QStringLiteral("password"), password}};
-    co_return co_await mapped<QJsonObject>(E::registerUser, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::registerUser, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::resetPassword(const QString &email)
 {
     QJsonObject p{{QStringLiteral("email"), email}};
-    co_return co_await mapped<QJsonObject>(E::resetPassword, std::move(p), &wholeObject);
+    auto pending = mapped<QJsonObject>(E::resetPassword, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QString>> ApiClient::deleteAccount(const QString &email)
 {
     QJsonObject p{{QStringLiteral("email"), email}};
-    co_return co_await request<QString>(E::deleteAccount, std::move(p), textDecoder(E::deleteAccount.style));
+    auto pending = request<QString>(E::deleteAccount, std::move(p), textDecoder(E::deleteAccount.style));
+    co_return co_await std::move(pending);
 }
 
 // --- backup
@@ -309,13 +336,15 @@ QCoro::Task<ApiResult<Done>> ApiClient::backupMedia(const BackupPayload &b)
         if (!value->isNull())
             p.insert(QLatin1String(key), *value);
     }
-    co_return co_await request<Done>(E::backupMedia, std::move(p), nullptr);
+    auto pending = request<Done>(E::backupMedia, std::move(p), nullptr);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QString>> ApiClient::syncMedia(const QString &email, const QString &type)
 {
     QJsonObject p{{QStringLiteral("email"), email}, {QStringLiteral("type"), type}};
-    co_return co_await request<QString>(E::syncMedia, std::move(p), textDecoder(E::syncMedia.style));
+    auto pending = request<QString>(E::syncMedia, std::move(p), textDecoder(E::syncMedia.style));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<Done>> ApiClient::deleteMediaBackup(const QString &email, const QString &type, qint64 itmid)
@@ -323,7 +352,8 @@ QCoro::Task<ApiResult<Done>> ApiClient::deleteMediaBackup(const QString &email, 
     QJsonObject p{{QStringLiteral("email"), email},
                   {QStringLiteral("type"), type},
                   {QStringLiteral("itmid"), number(itmid)}};
-    co_return co_await request<Done>(E::deleteMediaBackup, std::move(p), nullptr);
+    auto pending = request<Done>(E::deleteMediaBackup, std::move(p), nullptr);
+    co_return co_await std::move(pending);
 }
 
 // --- raw
@@ -333,7 +363,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::call(const QString &endpoint, con
     const ApiEndpoint *e = E::find(endpoint);
     if (!e)
         co_return ApiError{ApiError::Kind::Request, 0, QStringLiteral("unknown endpoint \"%1\"").arg(endpoint)};
-    co_return co_await mapped<QJsonObject>(*e, params, &wholeObject);
+    auto pending = mapped<QJsonObject>(*e, params, &wholeObject);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QString>> ApiClient::callText(const QString &endpoint, const QJsonObject &params)
@@ -341,7 +372,8 @@ QCoro::Task<ApiResult<QString>> ApiClient::callText(const QString &endpoint, con
     const ApiEndpoint *e = E::find(endpoint);
     if (!e)
         co_return ApiError{ApiError::Kind::Request, 0, QStringLiteral("unknown endpoint \"%1\"").arg(endpoint)};
-    co_return co_await request<QString>(*e, params, textDecoder(e->style));
+    auto pending = request<QString>(*e, params, textDecoder(e->style));
+    co_return co_await std::move(pending);
 }
 
 ApiResult<Done> ApiClient::checkAnswer(const ApiEndpoint &endpoint, const QJsonObject &answer)

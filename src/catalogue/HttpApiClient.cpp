@@ -12,13 +12,48 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstring>
+
 namespace {
+
+// A request body that can be read only once. Qt's HTTP stack sends a request
+// again when its connection closes before any answer, which it does by
+// rewinding the body; this body cannot be rewound, so a call is sent once.
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return (m_data.size() - m_pos) + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        if (m_pos >= m_data.size())
+            return -1;
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_pos);
+        std::memcpy(out, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
 
 // Failures of the transport itself, as opposed to an HTTP status Qt maps to an error.
 bool isTransportError(QNetworkReply::NetworkError e)
 {
     if (e == QNetworkReply::NoError)
         return false;
+    // The stack wanted to send the request again and could not: the connection was lost.
+    if (e == QNetworkReply::ContentReSendError)
+        return true;
     const int code = int(e);
     const bool httpStatusError = (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
     return !httpStatusError;
@@ -71,17 +106,21 @@ QCoro::Task<ApiResult<std::any>> HttpApiClient::exchange(const ApiEndpoint &endp
     request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
-    QNetworkReply *raw = nullptr;
-    if (endpoint.get) {
-        raw = m_nam->get(request);
-    } else {
+    const QByteArray body = endpoint.get ? QByteArray() : ApiWire::envelope(params);
+    if (!endpoint.get) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, endpoint.style == ApiStyle::A
                                                                   ? QByteArray("text/plain; charset=utf-8")
                                                                   : QByteArray("application/json"));
         // A redirected POST would answer something other than what was asked.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        raw = m_nam->post(request, ApiWire::envelope(params));
     }
+    // Streamed, not buffered, so that the stack cannot replay it (see OneShotBody).
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *upload = new OneShotBody(body, nullptr);
+    QNetworkReply *raw = m_nam->sendCustomRequest(request, endpoint.get ? QByteArray("GET") : QByteArray("POST"),
+                                                  upload);
+    upload->setParent(raw);
     QPointer<QNetworkReply> reply(raw);
     const auto observer = m_decodeObserver;
     co_await raw;
@@ -90,8 +129,12 @@ QCoro::Task<ApiResult<std::any>> HttpApiClient::exchange(const ApiEndpoint &endp
     reply->deleteLater();
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttr.isValid() || isTransportError(reply->error()))
-        co_return ApiError{ApiError::Kind::Connection, statusAttr.toInt(), reply->errorString()};
+    if (!statusAttr.isValid() || isTransportError(reply->error())) {
+        const QString why = reply->error() == QNetworkReply::ContentReSendError
+                                ? QStringLiteral("the server closed the connection without answering")
+                                : reply->errorString();
+        co_return ApiError{ApiError::Kind::Connection, statusAttr.toInt(), why};
+    }
     const int status = statusAttr.toInt();
     if (!ApiEndpoints::acceptsStatus(endpoint, status)) {
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -102,12 +145,14 @@ QCoro::Task<ApiResult<std::any>> HttpApiClient::exchange(const ApiEndpoint &endp
     if (!decode)
         co_return std::any();
 
-    const QByteArray body = reply->readAll();
+    const QByteArray answer = reply->readAll();
     const QByteArray contentType = reply->rawHeader("Content-Type");
     if (endpoint.longAnswer) {
-        co_return co_await QtConcurrent::run([decode, observer, &endpoint, body, contentType, status] {
-            return runDecoder(decode, observer, endpoint, body, contentType, status);
-        });
+        auto job = [decode, observer, &endpoint, answer, contentType, status] {
+            return runDecoder(decode, observer, endpoint, answer, contentType, status);
+        };
+        QFuture<ApiResult<std::any>> decoded = QtConcurrent::run(std::move(job));
+        co_return co_await decoded;
     }
-    co_return runDecoder(decode, observer, endpoint, body, contentType, status);
+    co_return runDecoder(decode, observer, endpoint, answer, contentType, status);
 }

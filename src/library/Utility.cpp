@@ -13,7 +13,8 @@ namespace {
 QCoro::Task<void> deleteBackupEntry(QPointer<ApiClient> api, QString email, QString type, qint64 itmid)
 {
     // A failure is logged by the client ("deletemediabackup = ..."); nothing else follows from it.
-    (void)co_await api->deleteMediaBackup(email, type, itmid);
+    auto pending = api->deleteMediaBackup(email, type, itmid);
+    (void)co_await std::move(pending);
 }
 
 } // namespace

@@ -1,1 +1,2 @@
 tonvela_add_test(tst_catalogue_records SOURCES catalogue/tst_catalogue_records.cpp)
+tonvela_add_test(tst_api_client SOURCES catalogue/tst_api_client.cpp catalogue/LoopbackServer.cpp catalogue/LoopbackServer.h)
