@@ -1,2 +1,4 @@
 tonvela_add_test(tst_catalogue_records SOURCES catalogue/tst_catalogue_records.cpp)
 tonvela_add_test(tst_api_client SOURCES catalogue/tst_api_client.cpp catalogue/LoopbackServer.cpp catalogue/LoopbackServer.h)
+tonvela_add_test(tst_deployment_settings SOURCES catalogue/tst_deployment_settings.cpp)
+tonvela_add_test(tst_backup_entry_removal SOURCES catalogue/tst_backup_entry_removal.cpp catalogue/LoopbackServer.cpp catalogue/LoopbackServer.h)
