@@ -1,7 +1,8 @@
 // Start to first frame and peak memory of the program against a bare Qt Quick
 // window, in the same run. Each iteration starts the program as a child process
 // and times it until it reports its first frame (TONVELA_FIRST_FRAME_EXIT=1).
-// Reported counters: rss_mb (peak resident set of the child).
+// Reported counters: rss_mb, the child's peak resident set at its first frame
+// (its own reading when it gives one, else its peak over the whole run).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@ struct Run
 {
     double seconds = 0;
     double rssMb = 0;
+    double frameRssMb = -1;
     bool ok = false;
 };
 
@@ -52,9 +54,14 @@ Run startOnce(const char *binary)
         if (n <= 0)
             break;
         out.append(buf, size_t(n));
-        if (out.find("first-frame") != std::string::npos) {
+        const auto at = out.find("first-frame");
+        if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
             run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             run.ok = true;
+            // The child's own reading at that frame, when it gives one.
+            const auto rss = out.find("rss_kb=", at);
+            if (rss != std::string::npos)
+                run.frameRssMb = std::atof(out.c_str() + rss + 7) / 1024.0;
             break;
         }
     }
@@ -78,7 +85,7 @@ void measure(benchmark::State &state, const char *binary)
             return;
         }
         state.SetIterationTime(r.seconds);
-        rss = std::max(rss, r.rssMb);
+        rss = std::max(rss, r.frameRssMb >= 0 ? r.frameRssMb : r.rssMb);
         ++n;
     }
     state.counters["rss_mb"] = rss;

@@ -11,6 +11,7 @@
 #include "shell/QuickPorts.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -21,6 +22,7 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace App {
@@ -40,6 +42,18 @@ QString checkSqlite()
 }
 
 namespace {
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 // For the start-up benchmark: TONVELA_FIRST_FRAME_EXIT=1 prints "first-frame" and
 // quits at the first frame; =screen waits for the first frame of the first screen.
 void reportFirstFrameIfAsked(QQmlApplicationEngine &engine)
@@ -48,11 +62,25 @@ void reportFirstFrameIfAsked(QQmlApplicationEngine &engine)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (mode.isEmpty() || !window)
         return;
-    const bool waitForScreen = mode == "screen";
+    if (mode != "screen") {
+        // Printed from the thread that swapped the frame, at the moment it did.
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [] {
+                static std::atomic_bool once{false};
+                if (once.exchange(true))
+                    return;
+                std::printf("first-frame rss_kb=%ld\n", peakRssKb());
+                std::fflush(stdout);
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+        return;
+    }
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window, waitForScreen] {
-            if (waitForScreen && !window->property("running").toBool()) {
+        [window] {
+            if (!window->property("running").toBool()) {
                 window->update();
                 return;
             }

@@ -40,10 +40,19 @@ Window {
         visible: window.starting || content.status !== Loader.Ready
     }
 
+    // Loaded once the first frame is on screen, so it never delays it.
+    onFrameSwapped: if (!content.active) loadContent.start()
+
+    Timer {
+        id: loadContent
+        interval: 0
+        onTriggered: content.active = true
+    }
+
     Loader {
         id: content
         anchors.fill: parent
-        asynchronous: true
+        active: false
         source: "AppContent.qml"
     }
 

@@ -8,6 +8,7 @@
 #include "shell/Preferences.h"
 #include "shell/QuickPorts.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,6 +153,46 @@ private Q_SLOTS:
         QCOMPARE(app.currentPageName(), QStringLiteral("HomePage"));
         app.navigator.pop();
         QTRY_COMPARE(app.depth(), 1);
+    }
+
+    void pushForResultGetsThePoppedValue()
+    {
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        QVariant got;
+        bool done = false;
+        auto waiter = [&]() -> QCoro::Task<void> {
+            got = co_await app.navigator.pushForResult(QStringLiteral("/elsewhere"));
+            done = true;
+        };
+        waiter();
+        QTRY_COMPARE(app.depth(), 2);
+        QVERIFY(!done);
+        app.navigator.pop(7);
+        QTRY_VERIFY(done);
+        QCOMPARE(got.toInt(), 7);
+        QCOMPARE(app.depth(), 1);
+    }
+
+    void windowGeometryIsRemembered()
+    {
+        {
+            TestApp app;
+            app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+            QVERIFY(app.load());
+            QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+            app.window->setGeometry(40, 50, 900, 700);
+            QTRY_COMPARE(app.window->width(), 900);
+            QSignalSpy dialogs(&app.alerts, &DialogAlerts::dialogRequested);
+            app.window->close(); // saves, then asks
+            QTRY_COMPARE(dialogs.count(), 1);
+        }
+        TestApp again;
+        QVERIFY(again.load());
+        QCOMPARE(again.window->width(), 900);
+        QCOMPARE(again.window->height(), 700);
     }
 
     void themeSwitchRestylesWindow()
