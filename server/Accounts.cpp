@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace tvs {
@@ -139,10 +140,10 @@ QJsonObject registerUser(const Params &p, const Ctx &)
     return statusBody("success", QStringLiteral("Cadastro realizado com sucesso! Faça login para continuar."));
 }
 
-// No mail is sent from here: the message lands in <data>/outbox for the developer.
+// No mail is sent from here: the message lands in an outbox folder beside the database.
 void writeResetMail(const Ctx &ctx, const QString &email, const QString &token)
 {
-    const QString dir = qs(config().dataDir) + QStringLiteral("/outbox");
+    const QString dir = QFileInfo(qs(config().dbPath)).absolutePath() + QStringLiteral("/outbox");
     QDir().mkpath(dir);
     QFile f(dir + QStringLiteral("/reset-%1-%2.txt")
                       .arg(QDateTime::currentMSecsSinceEpoch())

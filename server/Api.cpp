@@ -26,7 +26,7 @@ namespace {
 
 QString kindError(const QString &key, const char *want)
 {
-    return QStringLiteral("Campo \"%1\" inválido: esperado %2").arg(key, QLatin1String(want));
+    return QStringLiteral("Campo \"%1\" inválido: esperado %2").arg(key, QString::fromUtf8(want));
 }
 
 std::optional<qint64> toInteger(const QJsonValue &v, bool *ok)

@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <sys/socket.h>
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -58,6 +60,13 @@ void setUpDemoAccount(const QString &password)
         logLine("demo account: %s (password set earlier; --demo-password changes it)\n", ss(kDemoEmail));
     }
 }
+
+// httplib listens with a backlog of 5; bursts of connections need a longer queue.
+class Server : public httplib::Server
+{
+public:
+    void widenBacklog() { ::listen(svr_sock_, 512); }
+};
 
 int fail(const QString &message)
 {
@@ -166,7 +175,7 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("database: ") + QString::fromUtf8(e.what()));
     }
 
-    httplib::Server server;
+    Server server;
     server.new_task_queue = [threadCount] { return new httplib::ThreadPool(size_t(threadCount)); };
     server.set_payload_max_length(c.maxBody);
     server.set_keep_alive_max_count(100);
@@ -202,6 +211,7 @@ int main(int argc, char **argv)
     if (bound <= 0)
         return fail(QStringLiteral("cannot listen on %1:%2").arg(qs(c.address)).arg(c.port));
     c.port = bound;
+    server.widenBacklog();
 
     std::thread stopper([&server, stopSignals] {
         int sig = 0;
