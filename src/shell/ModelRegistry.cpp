@@ -1,5 +1,6 @@
 #include "shell/ModelRegistry.h"
 
+#include "player/AudioPlayerModel.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/Logging.h"
 
@@ -47,4 +48,5 @@ QObject *ModelRegistry::getByType(const QMetaObject *type)
 void ModelRegistry::registerSharedModels()
 {
     registerModel<AppStateNotifier>([](ModelRegistry &r) { return new AppStateNotifier(r.services()); });
+    registerModel<AudioPlayerModel>([](ModelRegistry &r) { return new AudioPlayerModel(r.services()); });
 }

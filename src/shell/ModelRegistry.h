@@ -12,6 +12,7 @@ class DeploymentSettings;
 class Navigator;
 class Alerts;
 class Toasts;
+class AudioOutput;
 
 // The services every model may use. Owned by whoever built the registry
 // (the program or a test); the registry only hands them out.
@@ -24,6 +25,8 @@ struct Services
     Navigator *navigator = nullptr;
     Alerts *alerts = nullptr;
     Toasts *toasts = nullptr;
+    // Makes the audio output; unset means the Qt Multimedia one (tests hand in a fake).
+    std::function<AudioOutput *(QObject *parent)> audioOutputFactory;
 };
 
 // The shared state models, keyed by type and created on first lookup. They

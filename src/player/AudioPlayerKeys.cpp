@@ -1,0 +1,203 @@
+// The key logic of AudioPlayerModel: which key variant plays, the key chips,
+// the remembered key per item and the lyrics-view settings.
+#include "player/AudioPlayerModel.h"
+
+#include "shell/Ports.h"
+#include "shell/Preferences.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+namespace {
+std::optional<QRgb> readArgb(Preferences *prefs, QLatin1String key)
+{
+    if (!prefs)
+        return std::nullopt;
+    const auto text = prefs->getString(key);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = text->trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    // Written as the unsigned 32-bit value; a signed one reads the same.
+    return QRgb(quint32(v));
+}
+
+int normalisedAlignment(int a)
+{
+    return (a >= 0 && a <= 2) ? a : 1;
+}
+} // namespace
+
+QCoro::Task<void> AudioPlayerModel::setPlayablePitch(Media item)
+{
+    m_pitchChips.clear();
+    for (const PitchKey &key : PitchKeys::table()) {
+        if (key.availableIn(item))
+            co_await checkIfPitchIsSaved(item, key.label, item.*key.source, item.*key.lyrics, item.*key.chord);
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> AudioPlayerModel::checkIfPitchIsSaved(const Media &item, const QString &label,
+                                                        const QString &source, const QString &lyrics,
+                                                        const QString &chord)
+{
+    if (!m_services.preferences)
+        co_return;
+    const auto stored = m_services.preferences->getString(PitchKeys::rememberKey(item));
+    if (!stored || *stored != label)
+        co_return;
+    m_currentStreamLink = source;
+    m_currentLyrics = lyrics;
+    m_currentChord = chord;
+    Q_EMIT changed();
+}
+
+void AudioPlayerModel::buildChipWidgets(const Media &item)
+{
+    m_pitchChips.clear();
+    for (const PitchKey &key : PitchKeys::table()) {
+        if (key.availableIn(item))
+            m_pitchChips.append(getChip(item, key.label, item.*key.source, item.*key.lyrics, item.*key.chord));
+    }
+    // A single key needs no choice.
+    if (m_pitchChips.size() == 1)
+        m_pitchChips.clear();
+    Q_EMIT changed();
+}
+
+PitchChip AudioPlayerModel::getChip(const Media &item, const QString &label, const QString &source,
+                                    const QString &lyrics, const QString &chord) const
+{
+    return PitchChip{item, label, source, lyrics, chord};
+}
+
+void AudioPlayerModel::tapChip(int index)
+{
+    if (index < 0 || index >= m_pitchChips.size())
+        return;
+    const PitchChip chip = m_pitchChips.at(index);
+    m_currentStreamLink = chip.streamUrl;
+    m_currentLyrics = chip.lyrics;
+    m_currentChord = chip.chord;
+    Q_EMIT changed();
+    playAudioNow(chip.item);
+    if (m_services.preferences)
+        m_services.preferences->setString(PitchKeys::rememberKey(chip.item), chip.label);
+    if (chip.item.http)
+        buildChipWidgets(chip.item);
+}
+
+QVariantList AudioPlayerModel::pitchChipsForQml() const
+{
+    QVariantList list;
+    list.reserve(m_pitchChips.size());
+    for (const PitchChip &chip : m_pitchChips) {
+        QVariantMap m;
+        m.insert(QStringLiteral("label"), chip.label);
+        m.insert(QStringLiteral("selected"), chip.streamUrl == m_currentStreamLink);
+        list.append(m);
+    }
+    return list;
+}
+
+QCoro::Task<void> AudioPlayerModel::initlyricsui()
+{
+    if (Preferences *prefs = m_services.preferences) {
+        if (const auto font = prefs->getReal(PrefKeys::lyricFont))
+            m_lyricsFont = *font;
+        if (const auto c = readArgb(prefs, PrefKeys::lyricsColors))
+            m_lyricsColor = QColor::fromRgba(*c);
+        if (const auto c = readArgb(prefs, PrefKeys::chordsColors))
+            m_chordsColor = QColor::fromRgba(*c);
+        if (const auto a = prefs->getInt(PrefKeys::lyricsAlignment))
+            m_lyricsAlignment = normalisedAlignment(*a);
+    }
+    rebuildLyricUi();
+    co_return;
+}
+
+void AudioPlayerModel::rebuildLyricUi()
+{
+    m_lyricUi = UINetease::fromSettings(m_lyricsFont, m_lyricsColor, m_chordsColor, m_lyricsAlignment);
+    refreshLyric();
+    Q_EMIT changed();
+}
+
+void AudioPlayerModel::refreshLyric()
+{
+    m_lyricUi = UINetease(m_lyricUi);
+    Q_EMIT changed();
+}
+
+void AudioPlayerModel::setLyricsFont(double size)
+{
+    if (m_services.preferences)
+        m_services.preferences->setReal(PrefKeys::lyricFont, size);
+    m_lyricsFont = size;
+    rebuildLyricUi();
+}
+
+void AudioPlayerModel::setLyricsAlignment(int alignment)
+{
+    if (m_services.preferences)
+        m_services.preferences->setInt(PrefKeys::lyricsAlignment, alignment);
+    m_lyricsAlignment = normalisedAlignment(alignment);
+    rebuildLyricUi();
+}
+
+void AudioPlayerModel::setLyricsColors(QRgb argb)
+{
+    if (m_services.preferences)
+        m_services.preferences->setString(PrefKeys::lyricsColors, QString::number(quint32(argb)));
+    m_lyricsColor = QColor::fromRgba(argb);
+    rebuildLyricUi();
+}
+
+void AudioPlayerModel::setChordsColors(QRgb argb)
+{
+    if (m_services.preferences)
+        m_services.preferences->setString(PrefKeys::chordsColors, QString::number(quint32(argb)));
+    m_chordsColor = QColor::fromRgba(argb);
+    rebuildLyricUi();
+}
+
+void AudioPlayerModel::increaseLyricsFont()
+{
+    if (m_lyricsFont >= maxLyricsFont) {
+        if (m_services.toasts)
+            m_services.toasts->showToast(QStringLiteral("Fonte Máxima alcançada"));
+        return;
+    }
+    setLyricsFont(m_lyricsFont + 1);
+}
+
+void AudioPlayerModel::decreaseLyricsFont()
+{
+    if (m_lyricsFont <= minLyricsFont) {
+        if (m_services.toasts)
+            m_services.toasts->showToast(QStringLiteral("Fonte Minima alcançada"));
+        return;
+    }
+    setLyricsFont(m_lyricsFont - 1);
+}
+
+void AudioPlayerModel::additemsecs()
+{
+    if (m_lyricsOffset >= maxLyricsOffset)
+        return;
+    m_lyricsOffset += lyricsOffsetStep;
+    Q_EMIT changed();
+    Q_EMIT lyricsPositionChanged();
+}
+
+void AudioPlayerModel::reitemsecs()
+{
+    if (m_lyricsOffset <= -maxLyricsOffset)
+        return;
+    m_lyricsOffset -= lyricsOffsetStep;
+    Q_EMIT changed();
+    Q_EMIT lyricsPositionChanged();
+}

@@ -1,0 +1,381 @@
+#include "player/AudioPlayerModel.h"
+
+#include "lyrics/LyricsModelBuilder.h"
+#include "player/CoverColor.h"
+#include "player/QtAudioOutput.h"
+#include "shell/AppTheme.h"
+#include "shell/Logging.h"
+#include "shell/Preferences.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cmath>
+
+AudioPlayerModel::AudioPlayerModel(const Services &services, QObject *parent)
+    : QObject(parent), m_services(services), m_dominantColor(MyColors::primary()),
+      m_lyricsColor(QColor::fromRgba(defaultLyricsColor)), m_chordsColor(QColor::fromRgba(defaultChordsColor)),
+      m_lyricUi(UINetease::fromSettings(m_lyricsFont, m_lyricsColor, m_chordsColor, m_lyricsAlignment))
+{
+    m_coverFetcher = new CoverColorFetcher(this);
+    createFolderInAppDocDir();
+    initlyricsui();
+    getRepeatMode();
+    Q_EMIT audioProgress(0.0);
+    initplayer();
+}
+
+AudioPlayerModel::~AudioPlayerModel()
+{
+    dispose();
+}
+
+void AudioPlayerModel::initplayer()
+{
+    // The output itself touches the media framework only when it first plays.
+    m_remoteAudio = m_services.audioOutputFactory ? m_services.audioOutputFactory(this) : new QtAudioOutput(this);
+    connect(m_remoteAudio, &AudioOutput::durationChanged, this, &AudioPlayerModel::onDurationChanged);
+    connect(m_remoteAudio, &AudioOutput::positionChanged, this, &AudioPlayerModel::onPositionChanged);
+    connect(m_remoteAudio, &AudioOutput::stateChanged, this, &AudioPlayerModel::onStateChanged);
+    m_isPlaying = false;
+}
+
+void AudioPlayerModel::preparePlaylist(const QList<Media> &queue, const Media &item)
+{
+    m_playlist = queue;
+    startAudioPlayBack(item);
+}
+
+QCoro::Task<void> AudioPlayerModel::startAudioPlayBack(Media item)
+{
+    QPointer<AudioPlayerModel> self(this);
+    if (m_currentMedia)
+        m_remoteAudio->pause();
+    m_currentStreamLink = item.streamUrl;
+    m_currentLyrics = item.lyrics;
+    m_currentChord = item.chord;
+    if (item.http) {
+        co_await setPlayablePitch(item);
+        if (!self)
+            co_return;
+        buildChipWidgets(item);
+    } else {
+        // A downloaded item plays in the key it was stored with.
+        m_pitchChips.clear();
+        Q_EMIT changed();
+    }
+    co_await playAudioNow(item);
+}
+
+QCoro::Task<void> AudioPlayerModel::playAudioNow(Media item)
+{
+    if (m_currentMedia)
+        m_remoteAudio->pause();
+    m_currentMedia = item;
+    m_lyricModel =
+        LyricsModelBuilder::create().bindLyricToMain(m_currentChord).bindLyricToExt(m_currentLyrics).getModel();
+    Q_EMIT changed();
+    setCurrentMediaPosition();
+
+    m_isLoading = true;
+    m_isPlaying = false;
+    Q_EMIT changed();
+    m_positionSeconds = 0;
+    m_lastProgress = 0;
+    Q_EMIT audioProgress(0.0);
+    // Every source opens at 0: the lyrics start from the top, not where the last item was.
+    setLyricsPositionMs(0);
+
+    extractDominantImageColor(item.coverPhoto);
+    m_durationHandled = false;
+
+    const QUrl source = item.http ? QUrl(m_currentStreamLink)
+                                  : QUrl::fromLocalFile(m_localFolder + QLatin1Char('/') + m_currentStreamLink);
+    m_remoteAudio->play(source);
+    co_return;
+}
+
+void AudioPlayerModel::onPressed()
+{
+    if (!m_currentMedia)
+        return;
+    if (m_isPlaying)
+        _pauseBackgroundAudio();
+    else
+        _resumeBackgroundAudio();
+}
+
+QCoro::Task<void> AudioPlayerModel::_pauseBackgroundAudio()
+{
+    m_remoteAudio->pause();
+    m_isPlaying = false;
+    Q_EMIT changed();
+    co_return;
+}
+
+QCoro::Task<void> AudioPlayerModel::_resumeBackgroundAudio()
+{
+    m_remoteAudio->resume();
+    m_isPlaying = true;
+    Q_EMIT changed();
+    co_return;
+}
+
+QCoro::Task<void> AudioPlayerModel::_stopBackgroundAudio()
+{
+    m_remoteAudio->pause();
+    m_currentMedia.reset();
+    Q_EMIT changed();
+    co_return;
+}
+
+std::optional<Media> AudioPlayerModel::neighbour(int step) const
+{
+    const int n = int(m_playlist.size());
+    if (n <= 1)
+        return std::nullopt;
+    const int index = ((m_currentMediaPosition + step) % n + n) % n;
+    return m_playlist.at(index);
+}
+
+std::optional<Media> AudioPlayerModel::nextItem() const
+{
+    return neighbour(1);
+}
+
+std::optional<Media> AudioPlayerModel::previousItem() const
+{
+    return neighbour(-1);
+}
+
+QCoro::Task<void> AudioPlayerModel::skipNext()
+{
+    if (const auto item = nextItem())
+        co_await startAudioPlayBack(*item);
+}
+
+QCoro::Task<void> AudioPlayerModel::skipPrevious()
+{
+    if (const auto item = previousItem())
+        startAudioPlayBack(*item);
+    co_return;
+}
+
+void AudioPlayerModel::startItem(const Media &item)
+{
+    startAudioPlayBack(item);
+}
+
+QVariant AudioPlayerModel::skipNextItem()
+{
+    const auto item = nextItem();
+    skipNext();
+    return item ? QVariant::fromValue(*item) : QVariant();
+}
+
+QVariant AudioPlayerModel::skipPreviousItem()
+{
+    const auto item = previousItem();
+    skipPrevious();
+    return item ? QVariant::fromValue(*item) : QVariant();
+}
+
+void AudioPlayerModel::changeRepeat()
+{
+    m_isRepeatMode = !m_isRepeatMode;
+    Q_EMIT changed();
+    if (m_services.preferences)
+        m_services.preferences->setBool(PrefKeys::repeatMode, m_isRepeatMode);
+}
+
+void AudioPlayerModel::getRepeatMode()
+{
+    if (!m_services.preferences)
+        return;
+    if (const auto stored = m_services.preferences->getBool(PrefKeys::repeatMode))
+        m_isRepeatMode = *stored;
+}
+
+void AudioPlayerModel::seekTo(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    seconds = qMax(0.0, seconds);
+    m_positionSeconds = seconds;
+    m_remoteAudio->seek(qint64(seconds));
+    m_lastProgress = seconds;
+    Q_EMIT audioProgress(seconds);
+}
+
+void AudioPlayerModel::seekBy(double seconds)
+{
+    if (!m_currentMedia)
+        return;
+    double target = m_positionSeconds + seconds;
+    if (m_durationSeconds > 0)
+        target = qMin(target, m_durationSeconds);
+    seekTo(qMax(0.0, target));
+}
+
+void AudioPlayerModel::setCurrentMediaPosition()
+{
+    m_currentMediaPosition = 0;
+    if (!m_currentMedia)
+        return;
+    for (int i = 0; i < m_playlist.size(); ++i) {
+        if (m_playlist.at(i).id == m_currentMedia->id) {
+            m_currentMediaPosition = i;
+            return;
+        }
+    }
+}
+
+QCoro::Task<void> AudioPlayerModel::extractDominantImageColor(QString address)
+{
+    QPointer<AudioPlayerModel> self(this);
+    const quint64 request = ++m_colorRequest;
+    if (address.isEmpty()) {
+        m_dominantColor = MyColors::primary();
+        Q_EMIT changed();
+        co_return;
+    }
+    const CoverColorFetcher::Answer answer = co_await m_coverFetcher->fetch(address);
+    if (!self || request != m_colorRequest)
+        co_return;
+    switch (answer.outcome) {
+    case CoverColorFetcher::Outcome::Unreachable:
+        // An unreachable picture keeps the colour already shown.
+        co_return;
+    case CoverColorFetcher::Outcome::NoColour:
+        m_dominantColor = MyColors::primary();
+        break;
+    case CoverColorFetcher::Outcome::Colour:
+        m_dominantColor = answer.colour;
+        break;
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> AudioPlayerModel::createFolderInAppDocDir()
+{
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/tonvela");
+    QDir dir(path);
+    if (!dir.exists() && !QDir().mkpath(path))
+        qCWarning(lcPlayer) << "cannot create the library folder =" << path;
+    m_localFolder = dir.absolutePath();
+    co_return;
+}
+
+void AudioPlayerModel::setShowList(bool value)
+{
+    m_showList = value;
+    Q_EMIT changed();
+}
+
+QString AudioPlayerModel::positionText(qint64 ms, qint64 durationMs)
+{
+    return QString::number(ms) + QLatin1Char('-') + QString::number(durationMs);
+}
+
+qint64 AudioPlayerModel::positionFromText(const QString &text)
+{
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 ms = (dash < 0 ? text : text.left(dash)).toLongLong(&ok);
+    return ok ? ms : 0;
+}
+
+void AudioPlayerModel::sinkProgress(qint64 ms)
+{
+    if (m_disposed)
+        return;
+    const QString text = positionText(ms, m_curSongDurationMs);
+    if (text == m_lastPositionText)
+        return;
+    m_lastPositionText = text;
+    Q_EMIT positionTextChanged(text);
+    setLyricsPositionMs(positionFromText(text));
+}
+
+void AudioPlayerModel::setLyricsPositionMs(qint64 ms)
+{
+    if (ms == m_lyricsPositionMs)
+        return;
+    m_lyricsPositionMs = ms;
+    Q_EMIT lyricsPositionChanged();
+}
+
+void AudioPlayerModel::dispose()
+{
+    m_disposed = true;
+}
+
+void AudioPlayerModel::onDurationChanged(qint64 ms)
+{
+    m_isLoading = false;
+    m_isPlaying = true;
+    m_durationSeconds = double(ms / 1000);
+    const bool autoPlay =
+        m_services.preferences ? m_services.preferences->getBool(PrefKeys::autoPlayMedia).value_or(true) : true;
+    if (!autoPlay && !m_durationHandled) {
+        // With auto-play off a newly opened item stops right after it starts.
+        QTimer::singleShot(0, this, [this] { _pauseBackgroundAudio(); });
+    }
+    m_durationHandled = true;
+    m_curSongDurationMs = ms;
+    Q_EMIT changed();
+}
+
+void AudioPlayerModel::onPositionChanged(qint64 ms)
+{
+    const qint64 s = qMax<qint64>(0, ms) / 1000;
+    sinkProgress(s * 1000);
+    m_positionSeconds = double(s);
+    // The seconds only change once a second; the many events in between are dropped here.
+    if (m_lastProgress == m_positionSeconds)
+        return;
+    m_lastProgress = m_positionSeconds;
+    Q_EMIT audioProgress(m_positionSeconds);
+}
+
+void AudioPlayerModel::onStateChanged(AudioOutput::State state)
+{
+    switch (state) {
+    case AudioOutput::State::Completed:
+        if (!m_currentMedia)
+            return;
+        if (m_isRepeatMode)
+            startAudioPlayBack(*m_currentMedia);
+        else
+            skipNext();
+        return;
+    case AudioOutput::State::Paused:
+        m_isPlaying = false;
+        Q_EMIT changed();
+        return;
+    case AudioOutput::State::Playing:
+        m_isPlaying = true;
+        Q_EMIT changed();
+        return;
+    case AudioOutput::State::Stopped:
+        return;
+    }
+}
+
+QVariantList AudioPlayerModel::playlistForQml() const
+{
+    QVariantList list;
+    list.reserve(m_playlist.size());
+    for (const Media &m : m_playlist)
+        list.append(QVariant::fromValue(m));
+    return list;
+}
+
+QVariant AudioPlayerModel::currentMediaForQml() const
+{
+    return m_currentMedia ? QVariant::fromValue(*m_currentMedia) : QVariant();
+}

@@ -1,0 +1,76 @@
+#include "player/QtAudioOutput.h"
+
+#include "shell/Logging.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+
+QtAudioOutput::QtAudioOutput(QObject *parent) : AudioOutput(parent) {}
+
+QtAudioOutput::~QtAudioOutput()
+{
+    if (m_player)
+        m_player->stop();
+}
+
+void QtAudioOutput::ensurePlayer()
+{
+    if (m_player)
+        return;
+    m_player = new QMediaPlayer(this);
+    m_audio = new QAudioOutput(this);
+    m_player->setAudioOutput(m_audio);
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        // A new source first reports 0; the engine only wants a known duration.
+        if (ms > 0)
+            Q_EMIT durationChanged(ms);
+    });
+    connect(m_player, &QMediaPlayer::positionChanged, this, &AudioOutput::positionChanged);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
+        switch (s) {
+        case QMediaPlayer::PlayingState:
+            Q_EMIT stateChanged(State::Playing);
+            break;
+        case QMediaPlayer::PausedState:
+            Q_EMIT stateChanged(State::Paused);
+            break;
+        case QMediaPlayer::StoppedState:
+            Q_EMIT stateChanged(State::Stopped);
+            break;
+        }
+    });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::EndOfMedia)
+            Q_EMIT stateChanged(State::Completed);
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error error, const QString &text) {
+        // No message to the user: the item stays in its loading state.
+        qCWarning(lcPlayer) << "audio output error =" << error << text;
+    });
+}
+
+void QtAudioOutput::play(const QUrl &source)
+{
+    ensurePlayer();
+    m_player->stop();
+    m_player->setSource(source);
+    m_player->play();
+}
+
+void QtAudioOutput::pause()
+{
+    if (m_player && m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+}
+
+void QtAudioOutput::resume()
+{
+    if (m_player && !m_player->source().isEmpty())
+        m_player->play();
+}
+
+void QtAudioOutput::seek(qint64 seconds)
+{
+    if (m_player)
+        m_player->setPosition(qMax<qint64>(0, seconds) * 1000);
+}

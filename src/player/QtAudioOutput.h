@@ -1,0 +1,31 @@
+#pragma once
+
+#include "player/AudioOutput.h"
+
+class QMediaPlayer;
+class QAudioOutput;
+
+// AudioOutput over Qt Multimedia (QMediaPlayer on the default GStreamer
+// backend). The media player is made on the first play request: building the
+// GStreamer registry costs about a second, which must never delay the first frame.
+class QtAudioOutput : public AudioOutput
+{
+    Q_OBJECT
+public:
+    explicit QtAudioOutput(QObject *parent = nullptr);
+    ~QtAudioOutput() override;
+
+    void play(const QUrl &source) override;
+    void pause() override;
+    void resume() override;
+    void seek(qint64 seconds) override;
+
+    // Whether Qt Multimedia has been touched yet.
+    bool isLoaded() const { return m_player != nullptr; }
+
+private:
+    void ensurePlayer();
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+};
