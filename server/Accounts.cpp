@@ -88,10 +88,12 @@ QJsonObject googleLogin(const Params &p)
         name = email.section(u'@', 0, 0);
 
     if (auto user = findUser(email)) {
-        WriteTxn tx;
-        Stmt q("UPDATE users SET google_sub = ? WHERE email = ?");
-        q.args(ss(claims->subject), ss(email)).run();
-        tx.commit();
+        {
+            WriteTxn tx;
+            Stmt q("UPDATE users SET google_sub = ? WHERE email = ?");
+            q.args(ss(claims->subject), ss(email)).run();
+            tx.commit();
+        }
         return signedIn(*user);
     }
     {

@@ -2,15 +2,25 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 namespace tvs {
 
 namespace {
-constexpr int kIterations = 210000;
+constexpr int kIterations = 310000;
 constexpr int kKeyLength = 32;
+
+QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterations, int length)
+{
+    QByteArray out(length, Qt::Uninitialized);
+    const int ok = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                     reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                                     iterations, EVP_sha256(), length, reinterpret_cast<unsigned char *>(out.data()));
+    return ok == 1 ? out : QByteArray();
+}
 } // namespace
 
 QByteArray randomBytes(int count)
@@ -63,8 +73,7 @@ bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
 QString hashPassword(const QString &password)
 {
     const QByteArray salt = randomBytes(16);
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                                              kIterations, kKeyLength);
+    const QByteArray key = pbkdf2(password.toUtf8(), salt, kIterations, kKeyLength);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
         .arg(kIterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
@@ -81,9 +90,10 @@ bool verifyPassword(const QString &password, const QString &stored)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                                              iterations, quint64(expected.size()));
-    return constantTimeEquals(key, expected);
+    if (expected.size() < 16 || expected.size() > 64)
+        return false;
+    const QByteArray key = pbkdf2(password.toUtf8(), salt, iterations, int(expected.size()));
+    return !key.isEmpty() && constantTimeEquals(key, expected);
 }
 
 } // namespace tvs

@@ -177,15 +177,30 @@ bool Stmt::isNull(int col) const
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
-WriteTxn::WriteTxn() : m_lock(Db::writeLock())
+namespace {
+thread_local bool t_inWrite = false;
+}
+
+WriteTxn::WriteTxn()
 {
-    Db::exec("BEGIN IMMEDIATE");
+    // A second write on the same thread would wait on itself for ever.
+    if (t_inWrite)
+        throw DbError("nested write transaction");
+    m_lock = std::unique_lock(Db::writeLock());
+    t_inWrite = true;
+    try {
+        Db::exec("BEGIN IMMEDIATE");
+    } catch (...) {
+        t_inWrite = false;
+        throw;
+    }
 }
 
 WriteTxn::~WriteTxn()
 {
     if (!m_done)
         sqlite3_exec(Db::conn(), "ROLLBACK", nullptr, nullptr, nullptr);
+    t_inWrite = false;
 }
 
 void WriteTxn::commit()

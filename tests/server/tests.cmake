@@ -35,3 +35,5 @@ function(tonvela_add_server_test name)
 endfunction()
 
 tonvela_add_server_test(tst_server_catalogue SOURCES server/tst_server_catalogue.cpp)
+tonvela_add_server_test(tst_server_comments SOURCES server/tst_server_comments.cpp)
+tonvela_add_server_test(tst_server_accounts SOURCES server/tst_server_accounts.cpp LIBS PkgConfig::SQLITE3)
