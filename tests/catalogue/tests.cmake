@@ -2,3 +2,8 @@ tonvela_add_test(tst_catalogue_records SOURCES catalogue/tst_catalogue_records.c
 tonvela_add_test(tst_api_client SOURCES catalogue/tst_api_client.cpp catalogue/LoopbackServer.cpp catalogue/LoopbackServer.h)
 tonvela_add_test(tst_deployment_settings SOURCES catalogue/tst_deployment_settings.cpp)
 tonvela_add_test(tst_backup_entry_removal SOURCES catalogue/tst_backup_entry_removal.cpp catalogue/LoopbackServer.cpp catalogue/LoopbackServer.h)
+
+# A short run of every fuzz target (scripts/fuzz.sh skips, passing, without clang).
+add_test(NAME fuzz_brief COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh 30)
+set_tests_properties(fuzz_brief PROPERTIES LABELS "fuzz;slow" TIMEOUT 900
+    ENVIRONMENT "TONVELA_FUZZ_BUILD_DIR=${CMAKE_BINARY_DIR}/fuzz")

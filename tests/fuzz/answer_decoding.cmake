@@ -1,0 +1,3 @@
+# Decoding of server answers: charsets of the Content-Type, strict UTF-8, JSON objects.
+tonvela_fuzz_target(answer_decoding
+    SOURCES catalogue/ApiWire.cpp catalogue/ApiError.cpp catalogue/ApiEndpoints.cpp)

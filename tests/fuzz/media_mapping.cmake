@@ -1,0 +1,6 @@
+# The catalogue records' mappings from server JSON (their headers use the QML registration macros).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Qml)
+tonvela_fuzz_target(media_mapping
+    SOURCES catalogue/Media.cpp catalogue/Media.h catalogue/Categories.cpp catalogue/Categories.h
+            catalogue/LiveStreams.cpp catalogue/LiveStreams.h catalogue/JsonFields.cpp
+    LIBS Qt6::Qml)
