@@ -151,9 +151,9 @@ RoutePage {
         }
     }
 
-    Component { id: homeTab; TabPlaceholder { title: "Principal" } }
-    Component { id: latestTab; TabPlaceholder { title: "Últimos Adicionados" } }
+    Component { id: homeTab; DashboardScreen {} }
+    Component { id: latestTab; AudioScreen {} }
     Component { id: playlistsTab; TabPlaceholder { title: "Minhas Playlists" } }
-    Component { id: categoriesTab; TabPlaceholder { title: "Categorias" } }
-    Component { id: trendingTab; TabPlaceholder { title: "As Mais Cantadas" } }
+    Component { id: categoriesTab; CategoriesScreen {} }
+    Component { id: trendingTab; MediaScreen {} }
 }

@@ -1,6 +1,7 @@
 #include "shell/App.h"
 
 #include "catalogue/HttpApiClient.h"
+#include "catalogue/ImageCache.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppShell.h"
 #include "shell/AppStateNotifier.h"
@@ -151,7 +152,10 @@ int run(int argc, char **argv)
 
     registry.get<AppShell>()->getFirstScreen();
 
+    // Covers and thumbnails load through a disk cache; it outlives the engine.
+    ImageCacheFactory imageCache;
     QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&imageCache);
     // The module's QML files live under qrc:/Tonvela/.
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(

@@ -1,0 +1,92 @@
+#include "catalogue/CategoriesModel.h"
+
+#include "catalogue/ApiClient.h"
+#include "catalogue/CategoryListModel.h"
+#include "shell/Logging.h"
+#include "shell/ModelRegistry.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+CategoriesModel::CategoriesModel(QObject *parent) : CategoriesModel(ModelRegistry::current(), parent) {}
+
+CategoriesModel::CategoriesModel(ModelRegistry *registry, QObject *parent)
+    : QObject(parent), m_registry(registry), m_categories(new CategoryListModel(registry, this))
+{
+    loadItems();
+}
+
+CategoriesModel::~CategoriesModel() = default;
+
+void CategoriesModel::loadItems()
+{
+    m_isLoading = true;
+    Q_EMIT changed();
+    fetchItems();
+}
+
+QCoro::Task<void> CategoriesModel::fetchItems()
+{
+    QPointer<CategoriesModel> self(this);
+    const quint64 generation = ++m_generation;
+    ApiClient *api = m_registry ? m_registry->services().api : nullptr;
+    ApiResult<QList<Categories>> result = ApiError{ApiError::Kind::Request, 0, QStringLiteral("no server client")};
+    if (api) {
+        auto pending = api->fetchCategories();
+        result = co_await std::move(pending);
+    }
+    if (!self || generation != self->m_generation)
+        co_return;
+    if (!result) {
+        qCWarning(lcCatalogue).noquote() << "fetch_categories =" << result.error().toString();
+        setFetchError();
+        co_return;
+    }
+    m_isLoading = false;
+    m_hasError = false;
+    m_categories->setItems(*result);
+    Q_EMIT changed();
+}
+
+void CategoriesModel::setFetchError()
+{
+    m_hasError = true;
+    m_isLoading = false;
+    Q_EMIT changed();
+}
+
+namespace CategoriesGrid {
+
+int getItemCount(double w)
+{
+    if (w < 400)
+        return 1;
+    if (w < 500)
+        return 2;
+    if (w < 600)
+        return 3;
+    if (w < 650)
+        return 4;
+    if (w < 1000)
+        return 5;
+    return 6;
+}
+
+double getItemchildAspectRatio(double w)
+{
+    struct Band
+    {
+        double below;
+        double ratio;
+    };
+    static constexpr Band bands[] = {{400, 2},   {450, 1},    {500, 1.2},  {600, 0.9},  {650, 0.75},
+                                     {720, 0.6}, {750, 0.7},  {820, 0.8},  {1080, 0.9}, {1300, 1},
+                                     {1600, 1.2}, {1800, 1.5}};
+    for (const Band &b : bands) {
+        if (w < b.below)
+            return b.ratio;
+    }
+    return 1;
+}
+
+} // namespace CategoriesGrid

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import Tonvela
+
+// The "Categorias" strip of the home feed. A tap opens the category.
+Column {
+    id: strip
+    // A CategoryListModel.
+    required property var listModel
+
+    spacing: 6
+
+    Text {
+        x: 12
+        text: "Categorias"
+        font.pixelSize: 18
+        font.bold: true
+        color: AppStateNotifier.themeData.text
+    }
+
+    ListView {
+        id: cards
+        objectName: "categoryCards"
+        width: strip.width
+        height: 250
+        orientation: ListView.Horizontal
+        spacing: 12
+        leftMargin: 12
+        rightMargin: 12
+        clip: true
+        model: strip.listModel
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        delegate: Item {
+            id: card
+            required property int index
+            required property string name
+            required property string thumbnail
+            required property var mediaCount
+            width: 180
+            height: 236
+            Accessible.role: Accessible.Button
+            Accessible.name: name
+            Accessible.onPressAction: strip.listModel.openItem(card.index)
+
+            TapHandler {
+                onTapped: strip.listModel.openItem(card.index)
+            }
+
+            // A soft shadow under the card.
+            Rectangle {
+                x: 1
+                y: 3
+                width: parent.width
+                height: parent.height
+                radius: 16
+                color: Qt.rgba(0, 0, 0, 0.10)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: AppStateNotifier.themeData.card
+            }
+            CachedImage {
+                id: thumb
+                width: 180
+                height: 180
+                radius: 20
+                source: card.thumbnail
+            }
+            CardTitleMarquee {
+                id: nameText
+                anchors.top: thumb.bottom
+                anchors.topMargin: 6
+                x: 8
+                width: parent.width - 16
+                text: card.name
+                font.pixelSize: 12
+                font.bold: true
+                color: AppStateNotifier.themeData.text
+            }
+            Text {
+                anchors.top: nameText.bottom
+                anchors.topMargin: 4
+                x: 8
+                width: parent.width - 16
+                horizontalAlignment: Text.AlignHCenter
+                text: card.mediaCount + " Playbacks"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 11
+                font.bold: true
+                color: "#78909c"
+            }
+        }
+    }
+}

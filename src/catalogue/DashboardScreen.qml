@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import Tonvela
+
+// The home feed: categories, the latest and the trending tracks, then the
+// user's playlists and favourites. One call loads it each time the tab opens.
+Item {
+    id: screen
+    objectName: "DashboardScreen"
+
+    DashboardModel {
+        id: dashboardModel
+    }
+
+    function onRetryClick() {
+        dashboardModel.loadItems()
+    }
+
+    ShimmerList {
+        anchors.fill: parent
+        visible: dashboardModel.isLoading
+    }
+
+    NoitemScreen {
+        anchors.fill: parent
+        visible: !dashboardModel.isLoading && dashboardModel.hasError
+        onRetry: screen.onRetryClick()
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "dashboardSections"
+        anchors.fill: parent
+        visible: !dashboardModel.isLoading && !dashboardModel.hasError
+        contentWidth: availableWidth
+
+        Column {
+            width: scroll.availableWidth
+            topPadding: 12
+            bottomPadding: 12
+            spacing: 15
+
+            CategoryListView {
+                objectName: "categoriesStrip"
+                width: parent.width
+                listModel: dashboardModel.categories
+            }
+            MediaListView {
+                objectName: "latestStrip"
+                width: parent.width
+                title: "Últimos Adicionados"
+                subtitle: "Novos Playbacks de todas as categorias"
+                listModel: dashboardModel.latestAudios
+            }
+            MediaListView {
+                objectName: "trendingStrip"
+                width: parent.width
+                title: "Playbacks em Alta!"
+                subtitle: "Playbacks em Alta e Populares em Tonvela"
+                listModel: dashboardModel.trendingAudios
+            }
+            // The user's playlists ("Minhas Playlists") go here.
+            Loader {
+                objectName: "playlistsStripSlot"
+                width: parent.width
+                visible: item !== null
+            }
+            // The user's favourites ("Meus Favoritos") go here.
+            Loader {
+                objectName: "favouritesStripSlot"
+                width: parent.width
+                visible: item !== null
+            }
+        }
+    }
+}

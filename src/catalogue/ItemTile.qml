@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Layouts
+import Tonvela
+
+// One catalogue item in a list: cover, category and duration, title, views,
+// and the slot of the item's actions menu. A tap plays or opens the item
+// with the list's items of its kind.
+Item {
+    id: tile
+    objectName: "ItemTile"
+    // The list the item belongs to (a MediaListModel) and its row there.
+    required property var listModel
+    required property int index
+    required property string title
+    required property string category
+    required property string coverPhoto
+    required property var duration
+    required property var viewsCount
+
+    implicitHeight: 140
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.onPressAction: tile.listModel.openItem(tile.index)
+
+    TapHandler {
+        onTapped: tile.listModel.openItem(tile.index)
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 4
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: 10
+
+        Rectangle {
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 80
+            Layout.alignment: Qt.AlignVCenter
+            radius: 8
+            color: AppStateNotifier.themeData.card
+            CachedImage {
+                anchors.fill: parent
+                radius: 8
+                darken: 0.15
+                source: tile.coverPhoto
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 4
+            clip: true
+
+            RowLayout {
+                Layout.fillWidth: true
+                Text {
+                    objectName: "tileCategory"
+                    Layout.fillWidth: true
+                    text: tile.category
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: TextStyles.caption.font
+                    color: TextStyles.caption.color
+                }
+                Text {
+                    objectName: "tileDuration"
+                    text: TimUtil.timeFormatter(tile.duration)
+                    font: TextStyles.caption.font
+                    color: TextStyles.caption.color
+                }
+            }
+            Text {
+                objectName: "tileTitle"
+                Layout.fillWidth: true
+                text: tile.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: TextStyles.subhead.font.family
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                color: TextStyles.subhead.color
+            }
+            Item { Layout.fillHeight: true }
+            RowLayout {
+                Layout.fillWidth: true
+                Text {
+                    objectName: "tileViews"
+                    Layout.fillWidth: true
+                    text: Number(tile.viewsCount) !== 0 ? tile.viewsCount + " view(s)" : ""
+                    font: TextStyles.caption.font
+                    color: TextStyles.caption.color
+                }
+                // The item's actions menu goes here.
+                Loader {
+                    id: menuSlot
+                    objectName: "mediaMenuSlot"
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: AppStateNotifier.themeData.divider
+    }
+}

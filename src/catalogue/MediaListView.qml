@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import Tonvela
+
+// A titled horizontal strip of catalogue cards. A tap plays an audio item
+// over the strip's audio items, or opens a video with the strip's videos.
+Column {
+    id: strip
+    // A MediaListModel.
+    required property var listModel
+    property string title
+    property string subtitle
+
+    spacing: 2
+
+    Text {
+        objectName: "stripTitle"
+        x: 12
+        width: strip.width - 24
+        text: strip.title
+        font.pixelSize: 13
+        font.bold: true
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        color: AppStateNotifier.themeData.text
+    }
+    Text {
+        x: 12
+        width: strip.width - 24
+        visible: strip.subtitle.length > 0
+        text: strip.subtitle
+        font.pixelSize: 12
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        color: "#9e9e9e"
+    }
+
+    Item {
+        width: strip.width
+        height: 60
+        visible: strip.listModel.count === 0
+        Text {
+            objectName: "emptyStripText"
+            anchors.centerIn: parent
+            text: "Nenhum item para exibir"
+            color: AppStateNotifier.themeData.text
+        }
+    }
+
+    ListView {
+        id: cards
+        objectName: "stripCards"
+        width: strip.width
+        height: 270
+        visible: strip.listModel.count > 0
+        orientation: ListView.Horizontal
+        spacing: 12
+        leftMargin: 12
+        rightMargin: 12
+        clip: true
+        model: strip.listModel
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        delegate: Item {
+            id: card
+            required property int index
+            required property string title
+            required property string category
+            required property string coverPhoto
+            width: 200
+            height: cards.height
+            Accessible.role: Accessible.Button
+            Accessible.name: title
+            Accessible.onPressAction: strip.listModel.openItem(card.index)
+
+            TapHandler {
+                onTapped: strip.listModel.openItem(card.index)
+            }
+
+            CachedImage {
+                id: cover
+                width: 200
+                height: 200
+                y: 6
+                radius: 20
+                source: card.coverPhoto
+            }
+            CardTitleMarquee {
+                id: cardTitle
+                anchors.top: cover.bottom
+                anchors.topMargin: 6
+                width: parent.width
+                text: card.title
+                font.pixelSize: 13
+                font.bold: true
+                color: AppStateNotifier.themeData.text
+            }
+            Item {
+                anchors.top: cardTitle.bottom
+                anchors.topMargin: 2
+                width: parent.width
+                height: Math.max(categoryText.implicitHeight, menuSlot.height)
+                Text {
+                    id: categoryText
+                    anchors.left: parent.left
+                    anchors.right: menuSlot.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.category
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 11
+                    font.bold: true
+                    color: "#78909c"
+                }
+                // The item's actions menu goes here.
+                Loader {
+                    id: menuSlot
+                    objectName: "mediaMenuSlot"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Tonvela
+
+// Search ("/search"): type, press Enter, page through what was found.
+RoutePage {
+    id: page
+    objectName: "SearchScreen"
+
+    readonly property bool showClear: field.text.length > 2
+
+    SearchModel {
+        id: searchModel
+    }
+
+    header: CatalogueAppBar {
+        TextField {
+            id: field
+            objectName: "searchField"
+            Layout.fillWidth: true
+            focus: true
+            placeholderText: "Buscar Playbacks no App."
+            placeholderTextColor: Qt.rgba(1, 1, 1, 0.7)
+            color: "white"
+            font.pixelSize: 16
+            Accessible.name: "Buscar Playbacks no App."
+            Material.accent: "white"
+            onAccepted: searchModel.searchArticles(text)
+            Component.onCompleted: forceActiveFocus()
+        }
+        ToolButton {
+            objectName: "clearButton"
+            visible: page.showClear
+            Accessible.name: "Limpar"
+            ToolTip.visible: hovered
+            ToolTip.text: "Limpar"
+            contentItem: Icon { glyph: Icons.close; color: "white" }
+            onClicked: {
+                field.clear()
+                searchModel.cancelSearch()
+                field.forceActiveFocus()
+            }
+        }
+    }
+
+    // Searching.
+    Column {
+        objectName: "searchingState"
+        anchors.centerIn: parent
+        spacing: 16
+        visible: searchModel.isSearching
+        Spinner {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 60
+            height: 60
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Buscando Aguarde..."
+            color: AppStateNotifier.themeData.text
+            font.pixelSize: 15
+        }
+    }
+
+    // Nothing found, or the search failed.
+    Column {
+        objectName: "notFoundState"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 520)
+        spacing: 12
+        visible: !searchModel.isSearching && searchModel.hasError
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Ainda não temos essa."
+            font.pixelSize: 15
+            font.bold: true
+            color: AppStateNotifier.themeData.text
+        }
+        Text {
+            objectName: "contactText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: "Não encontrou a Música no App?, Envie o nome da música e artista para " + searchModel.contactEmail
+            color: AppStateNotifier.themeData.text
+            font.pixelSize: 14
+        }
+    }
+
+    RefreshableListView {
+        id: results
+        objectName: "searchResults"
+        anchors.fill: parent
+        visible: !searchModel.isSearching && !searchModel.hasError && !searchModel.isIdle
+        pullDownEnabled: false
+        pullUpEnabled: searchModel.canLoadMore
+        controller: searchModel.refreshController
+        model: searchModel.results
+        onLoadMoreRequested: searchModel.fetchMoreSearch()
+        delegate: ItemTile {
+            width: results.width
+            listModel: searchModel.results
+        }
+    }
+
+    Icon {
+        objectName: "idleState"
+        anchors.centerIn: parent
+        visible: !searchModel.isSearching && !searchModel.hasError && searchModel.isIdle
+        glyph: Icons.search
+        size: 80
+        color: "#9e9e9e"
+    }
+}
