@@ -7,3 +7,8 @@ tonvela_add_test(tst_backup_entry_removal SOURCES catalogue/tst_backup_entry_rem
 add_test(NAME fuzz_brief COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh 30)
 set_tests_properties(fuzz_brief PROPERTIES LABELS "fuzz;slow" TIMEOUT 900
     ENVIRONMENT "TONVELA_FUZZ_BUILD_DIR=${CMAKE_BINARY_DIR}/fuzz")
+
+# Browsing: the paged lists, the feed, categories and search, and their screens.
+set(TONVELA_BROWSE_TEST_SUPPORT catalogue/BrowseFixture.cpp catalogue/BrowseFixture.h
+    catalogue/LoopbackServer.cpp catalogue/LoopbackServer.h)
+tonvela_add_test(tst_browse_paging SOURCES catalogue/tst_browse_paging.cpp ${TONVELA_BROWSE_TEST_SUPPORT})
