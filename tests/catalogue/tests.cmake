@@ -12,3 +12,4 @@ set_tests_properties(fuzz_brief PROPERTIES LABELS "fuzz;slow" TIMEOUT 900
 set(TONVELA_BROWSE_TEST_SUPPORT catalogue/BrowseFixture.cpp catalogue/BrowseFixture.h
     catalogue/LoopbackServer.cpp catalogue/LoopbackServer.h)
 tonvela_add_test(tst_browse_paging SOURCES catalogue/tst_browse_paging.cpp ${TONVELA_BROWSE_TEST_SUPPORT})
+tonvela_add_test(tst_browse_feed_search SOURCES catalogue/tst_browse_feed_search.cpp ${TONVELA_BROWSE_TEST_SUPPORT})
