@@ -1,6 +1,7 @@
 #include "catalogue/ApiClient.h"
 
 #include "catalogue/ApiWire.h"
+#include "catalogue/MediaListReader.h"
 #include "shell/Logging.h"
 
 #include <QCoroTask>
@@ -93,6 +94,17 @@ std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> textD
     };
 }
 
+// The "media" list answers take the quick reader when they can.
+std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> mediaListDecoder(ApiStyle style)
+{
+    return [style](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
+        ApiResult<QList<Media>> list = MediaListReader::decode(style, body, contentType, QLatin1String("media"));
+        if (!list)
+            return list.error();
+        return std::any(std::move(list).value());
+    };
+}
+
 Result<QJsonObject> wholeObject(const QJsonObject &json)
 {
     return json;
@@ -115,9 +127,7 @@ QCoro::Task<ApiResult<QList<Media>>> ApiClient::fetchMedia(const QString &email,
                   {QStringLiteral("version"), kVersion},
                   {QStringLiteral("page"), text(page)},
                   {QStringLiteral("media_type"), mediaType}};
-    auto pending = mapped<QList<Media>>(E::fetchMedia, std::move(p), [](const QJsonObject &json) {
-        return ApiAnswers::mediaList(json, QLatin1String("media"));
-    });
+    auto pending = request<QList<Media>>(E::fetchMedia, std::move(p), mediaListDecoder(E::fetchMedia.style));
     co_return co_await std::move(pending);
 }
 
@@ -126,9 +136,7 @@ QCoro::Task<ApiResult<QList<Media>>> ApiClient::getTrendingMedia(const QString &
     QJsonObject p{{QStringLiteral("email"), emailOrNull(email)},
                   {QStringLiteral("version"), kVersion},
                   {QStringLiteral("page"), text(page)}};
-    auto pending = mapped<QList<Media>>(E::getTrendingMedia, std::move(p), [](const QJsonObject &json) {
-        return ApiAnswers::mediaList(json, QLatin1String("media"));
-    });
+    auto pending = request<QList<Media>>(E::getTrendingMedia, std::move(p), mediaListDecoder(E::getTrendingMedia.style));
     co_return co_await std::move(pending);
 }
 
@@ -158,18 +166,14 @@ QCoro::Task<ApiResult<QList<Media>>> ApiClient::search(const QString &query)
     QJsonObject p{{QStringLiteral("offset"), 0},
                   {QStringLiteral("query"), query},
                   {QStringLiteral("version"), kVersion}};
-    auto pending = mapped<QList<Media>>(E::search, std::move(p), [](const QJsonObject &json) {
-        return ApiAnswers::mediaList(json, QLatin1String("media"));
-    });
+    auto pending = request<QList<Media>>(E::search, std::move(p), mediaListDecoder(E::search.style));
     co_return co_await std::move(pending);
 }
 
 QCoro::Task<ApiResult<QList<Media>>> ApiClient::searchMore(const QString &query, int offset)
 {
     QJsonObject p{{QStringLiteral("query"), query}, {QStringLiteral("offset"), offset}};
-    auto pending = mapped<QList<Media>>(E::search, std::move(p), [](const QJsonObject &json) {
-        return ApiAnswers::mediaList(json, QLatin1String("media"));
-    });
+    auto pending = request<QList<Media>>(E::search, std::move(p), mediaListDecoder(E::search.style));
     co_return co_await std::move(pending);
 }
 

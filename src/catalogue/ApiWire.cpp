@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <cstring>
 #include <optional>
 
 namespace ApiWire {
@@ -39,6 +40,16 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // Long answers are mostly ASCII: skip it eight bytes at a time.
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -143,6 +154,20 @@ Result<QString, ApiError> decode(ApiStyle style, const QByteArray &body, QByteAr
     if (style == ApiStyle::A)
         return decodeStyleA(body, contentType);
     return decodeStyleB(body);
+}
+
+bool isUtf8Ready(ApiStyle style, QByteArrayView body, QByteArrayView contentType)
+{
+    if (style == ApiStyle::B)
+        return isValidUtf8(body);
+    switch (charsetFor(contentType)) {
+    case Charset::Utf8:
+        return isValidUtf8(body);
+    case Charset::Ascii:
+    case Charset::Latin1:
+        break;
+    }
+    return isAscii(body);
 }
 
 Result<QJsonObject, ApiError> parseObject(const QByteArray &utf8)

@@ -36,6 +36,9 @@ Result<QString, ApiError> decode(ApiStyle style, const QByteArray &body, QByteAr
 // Decodes in the style and parses a JSON object, without a detour through
 // QString when the bytes are already the UTF-8 the parser wants.
 Result<QJsonObject, ApiError> parseAnswer(ApiStyle style, const QByteArray &body, QByteArrayView contentType);
+// Whether the body, as it stands, is the UTF-8 text its decoding would give
+// (so that a reader may work on the bytes directly).
+bool isUtf8Ready(ApiStyle style, QByteArrayView body, QByteArrayView contentType);
 // Parses UTF-8 JSON text that must hold an object.
 Result<QJsonObject, ApiError> parseObject(const QByteArray &utf8);
 

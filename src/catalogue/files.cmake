@@ -18,6 +18,7 @@ list(APPEND TONVELA_SOURCES
     catalogue/JsonFields.cpp catalogue/JsonFields.h catalogue/JsonList.h
     catalogue/LiveStreams.cpp catalogue/LiveStreams.h
     catalogue/Media.cpp catalogue/Media.h
+    catalogue/MediaListReader.cpp catalogue/MediaListReader.h
 )
 # Browsing: home feed, listings, categories, search and their building blocks.
 list(APPEND TONVELA_SOURCES

@@ -2,6 +2,9 @@
 #include "catalogue/JsonFields.h"
 #include "catalogue/LiveStreams.h"
 #include "catalogue/Media.h"
+#include "catalogue/ApiAnswers.h"
+#include "catalogue/ApiWire.h"
+#include "catalogue/MediaListReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,6 +68,27 @@ QStringList sl(std::initializer_list<const char *> items)
     for (const char *i : items)
         out << QString::fromUtf8(i);
     return out;
+}
+
+// Field by field, telling an absent text from an empty one.
+bool sameMedia(const Media &a, const Media &b)
+{
+    const QMetaObject &mo = Media::staticMetaObject;
+    for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
+        const QVariant x = mo.property(i).readOnGadget(&a);
+        const QVariant y = mo.property(i).readOnGadget(&b);
+        if (x != y || (x.typeId() == QMetaType::QString && x.toString().isNull() != y.toString().isNull()))
+            return false;
+    }
+    return true;
+}
+
+QByteArray listItem(const char *id, const char *title)
+{
+    return j("{'id': ") + j(id) + j(", 'title': ") + j(title) +
+           j(", 'duration': '215000', 'comments_count': 3, 'likes_count': '4', 'preview_duration': 0,"
+             " 'views_count': 9, 'can_preview': 0, 'can_download': 1, 'is_free': '0', 'user_liked': 'True',"
+             " 'video_type': null, 'source7': 's-4', 'chord4': 'c+1', 'lyricsnochords': 'la'}");
 }
 
 } // namespace
@@ -237,6 +261,55 @@ private Q_SLOTS:
             QVERIFY2(r.ok(), why(r));
             QCOMPARE(r->size(), count);
         }
+    }
+
+    // The quick list reader must give exactly what the general path gives, and
+    // leave to it everything out of the plain shape.
+    void quickListReader_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("quickTakes");
+        const QByteArray a = listItem("1", "'Ária'");
+        QTest::newRow("plain") << "{\"media\": [" + a + ", " + listItem("'2'", "null") + "]}" << true;
+        QTest::newRow("empty list, other keys") << j("{'x': {'y': [1, true, null, 'z']}, 'media': []}") << true;
+        QTest::newRow("escapes") << "{\"media\": [" + listItem("1", "'a\\n\\u00e9\\/\\\"'") + "]}" << true;
+        QTest::newRow("empty title") << "{\"media\": [" + listItem("1", "''") + "]}" << true;
+        QTest::newRow("unknown nested key") << "{\"media\": [" + listItem("1", "'t'").replace("{", "{\"n\": [[{}]], ") + "]}"
+                                            << true;
+        QTest::newRow("fractional id") << "{\"media\": [" + listItem("1.0", "'t'") + "]}" << false;
+        QTest::newRow("exponent elsewhere") << "{\"n\": 1e400, \"media\": [" + a + "]}" << false;
+        QTest::newRow("surrogate pair") << "{\"media\": [" + listItem("1", "'\\ud83d\\ude00'") + "]}" << false;
+        QTest::newRow("duplicate key") << "{\"media\": [" + listItem("1", "'t'").replace("{", "{\"title\": \"first\", ") + "]}"
+                                       << false;
+        QTest::newRow("deep nesting") << "{\"x\": " + QByteArray(40, '[') + QByteArray(40, ']') + ", \"media\": []}"
+                                      << false;
+        QTest::newRow("missing media") << j("{'medias': []}") << false;
+        QTest::newRow("bad element") << "{\"media\": [" + a + ", {\"id\": 2, \"title\": 5}]}" << false;
+        QTest::newRow("trailing garbage") << QByteArray("{\"media\": []} x") << false;
+        QTest::newRow("not an object") << QByteArray("[1]") << false;
+    }
+    void quickListReader()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, quickTakes);
+        const auto quick = MediaListReader::read(json, QLatin1String("media"));
+        QCOMPARE(quick.has_value(), quickTakes);
+
+        const auto parsed = ApiWire::parseObject(json);
+        Result<QList<Media>> general = parsed.ok() ? ApiAnswers::mediaList(*parsed, QLatin1String("media"))
+                                                   : Result<QList<Media>>(Error{parsed.error().message});
+        const auto decoded = MediaListReader::decode(ApiStyle::B, json, "application/json", QLatin1String("media"));
+        QCOMPARE(decoded.ok(), general.ok());
+        if (!decoded.ok()) {
+            QCOMPARE(decoded.error().kind, parsed.ok() ? ApiError::Kind::Mapping : ApiError::Kind::Json);
+            QCOMPARE(decoded.error().message, general.error().message);
+            return;
+        }
+        QCOMPARE(decoded->size(), general->size());
+        for (qsizetype i = 0; i < decoded->size(); ++i)
+            QVERIFY2(sameMedia(decoded->at(i), general->at(i)), qPrintable(QString::number(i)));
+        if (quick)
+            QCOMPARE(quick->size(), general->size());
     }
 
     void categories()

@@ -1,14 +1,19 @@
 // Input: JSON text. Maps it as a media object, a list answer, a category and
 // a live channel; a mapping may fail, but never crash, and a record it gives
-// keeps the mapping's promises.
+// keeps the mapping's promises. The quick list reader must agree with the
+// general path whenever it takes an answer.
 #include "catalogue/Categories.h"
 #include "catalogue/JsonFields.h"
 #include "catalogue/LiveStreams.h"
 #include "catalogue/Media.h"
+#include "catalogue/ApiAnswers.h"
+#include "catalogue/ApiWire.h"
+#include "catalogue/MediaListReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaProperty>
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,9 +38,48 @@ static void checkMedia(const QJsonObject &o, const Media &m)
     check(m.chord_plus_one == o.value(QLatin1String("chord4")).toString());
 }
 
+// Field by field, telling an absent text from an empty one.
+static bool same(const Media &a, const Media &b)
+{
+    const QMetaObject &mo = Media::staticMetaObject;
+    for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
+        const QVariant x = mo.property(i).readOnGadget(&a);
+        const QVariant y = mo.property(i).readOnGadget(&b);
+        if (x != y)
+            return false;
+        if (x.typeId() == QMetaType::QString && x.toString().isNull() != y.toString().isNull())
+            return false;
+    }
+    return true;
+}
+
+static void checkQuickReader(const QByteArray &bytes)
+{
+    const auto general = [&]() -> Result<QList<Media>, ApiError> {
+        auto json = ApiWire::parseAnswer(ApiStyle::B, bytes, "application/json");
+        if (!json)
+            return json.error();
+        auto list = ApiAnswers::mediaList(*json, QLatin1String("media"));
+        if (!list)
+            return ApiError{ApiError::Kind::Mapping, 0, list.error().message};
+        return *list;
+    }();
+    if (const auto quick = MediaListReader::read(bytes, QLatin1String("media"))) {
+        check(general.ok() && general->size() == quick->size());
+        for (qsizetype i = 0; i < quick->size(); ++i)
+            check(same(quick->at(i), general->at(i)));
+    }
+    const auto decoded = MediaListReader::decode(ApiStyle::B, bytes, "application/json", QLatin1String("media"));
+    check(decoded.ok() == general.ok());
+    if (!decoded.ok())
+        check(decoded.error().kind == general.error().kind && decoded.error().message == general.error().message);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkQuickReader(bytes);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (doc.isObject()) {
         const QJsonObject o = doc.object();
         if (const auto m = Media::fromJson(o); m.ok())
