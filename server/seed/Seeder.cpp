@@ -49,9 +49,17 @@ QString shiftLabel(int shift)
     return shift > 0 ? QStringLiteral("+%1").arg(shift) : QString::number(shift);
 }
 
+// How tracks are encoded; part of every audio file's recipe.
+const char *const kAudioEncoding = "mp3 64k cbr fast";
+
 QString songRecipe(const Song &s)
 {
-    QString r = QStringLiteral("%1|%2|%3|%4|%5").arg(kSynthVersion).arg(int(s.style)).arg(s.tonic).arg(s.tempo).arg(u8(s.title));
+    QString r = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                    .arg(kSynthVersion)
+                    .arg(int(s.style))
+                    .arg(s.tonic)
+                    .arg(s.tempo)
+                    .arg(u8(s.title), QLatin1String(kAudioEncoding));
     for (const Chord &c : s.verse)
         r += QStringLiteral("|%1%2/%3").arg(c.root).arg(u8(c.quality)).arg(c.bass);
     for (const Chord &c : s.chorus)
@@ -96,7 +104,7 @@ bool makeTrack(const PlannedTrack &t, int *made, QString *error)
         args << QStringLiteral("filesrc") << QStringLiteral("location=") + wav << QStringLiteral("!")
              << QStringLiteral("wavparse") << QStringLiteral("!") << QStringLiteral("audioconvert")
              << QStringLiteral("!") << QStringLiteral("lamemp3enc") << QStringLiteral("target=bitrate")
-             << QStringLiteral("bitrate=48") << QStringLiteral("cbr=true")
+             << QStringLiteral("bitrate=64") << QStringLiteral("cbr=true")
              << QStringLiteral("encoding-engine-quality=fast") << QStringLiteral("!")
              << QStringLiteral("xingmux") << QStringLiteral("!") << QStringLiteral("filesink")
              << QStringLiteral("location=") + tmp + QStringLiteral("/k%1.mp3").arg(v->shift);

@@ -149,6 +149,7 @@ void addHit(std::vector<float> &out, const DrumHit &h, Noise &noise)
             out[start + i] += v * h.velocity;
     };
     switch (h.kind) {
+    // Drums stay under the pitched parts, so that the key of a moment is the notes'.
     case 0: { // kick: a falling sine
         double phase = 0;
         const size_t n = size_t(0.28 * kSampleRate);
@@ -156,7 +157,7 @@ void addHit(std::vector<float> &out, const DrumHit &h, Noise &noise)
             const double t = double(i) / kSampleRate;
             const double f = 45 + 65 * std::exp(-t / 0.03);
             phase += f / kSampleRate;
-            put(i, float(std::sin(kTau * phase) * std::exp(-t / 0.09) * 0.55));
+            put(i, float(std::sin(kTau * phase) * std::exp(-t / 0.05) * 0.22));
         }
         break;
     }
@@ -167,7 +168,7 @@ void addHit(std::vector<float> &out, const DrumHit &h, Noise &noise)
             const double t = double(i) / kSampleRate;
             const float x = noise.next();
             lp += 0.5f * (x - lp);
-            put(i, float((x - lp) * std::exp(-t / 0.05) * 0.35 + std::sin(kTau * 185 * t) * std::exp(-t / 0.03) * 0.2));
+            put(i, float((x - lp) * std::exp(-t / 0.05) * 0.35 + std::sin(kTau * 185 * t) * std::exp(-t / 0.02) * 0.08));
         }
         break;
     }
@@ -197,7 +198,7 @@ void addHit(std::vector<float> &out, const DrumHit &h, Noise &noise)
         const size_t n = size_t(0.45 * kSampleRate);
         for (size_t i = 0; i < n; ++i) {
             const double t = double(i) / kSampleRate;
-            put(i, float(std::sin(kTau * (62 + 20 * std::exp(-t / 0.02)) * t) * std::exp(-t / 0.16) * 0.45));
+            put(i, float(std::sin(kTau * (62 + 20 * std::exp(-t / 0.02)) * t) * std::exp(-t / 0.12) * 0.3));
         }
         break;
     }

@@ -9,7 +9,7 @@ namespace tvs::seed {
 
 constexpr int kSampleRate = 22050;
 // Part of every audio file's recipe: changing the sound changes the file names.
-constexpr int kSynthVersion = 1;
+constexpr int kSynthVersion = 3;
 
 // Mono samples of the arrangement with every pitched note moved by `shift` semitones.
 std::vector<float> render(const Arrangement &arr, int shift);
