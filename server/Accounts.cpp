@@ -251,7 +251,8 @@ void resetSubmit(const httplib::Request &req, httplib::Response &res)
 
 bool validEmail(const QString &email)
 {
-    static const QRegularExpression re(
+    // One per thread: request threads check addresses at once.
+    static thread_local const QRegularExpression re(
         QStringLiteral("^[A-Za-z0-9._%+'-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
                        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+$"));
     return email.size() <= 254 && re.match(email).hasMatch();

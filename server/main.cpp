@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -152,6 +153,8 @@ int main(int argc, char **argv)
     try {
         Db::setPath(c.dbPath);
         createSchema();
+        // It holds password hashes and the token signing secret.
+        QFile::setPermissions(qs(c.dbPath), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         loadSigningSecret();
 
         const bool seedOnly = parser.isSet(seed);
