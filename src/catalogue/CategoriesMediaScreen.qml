@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tonvela
 
@@ -21,6 +22,8 @@ RoutePage {
 
     // The first page right after the screen is first shown.
     Component.onCompleted: Qt.callLater(() => mediaModel.loadItems(page.categoryId))
+    // Keys (Esc closes the screen) reach the stack through the page in front.
+    StackView.onActivated: forceActiveFocus()
 
     ColumnLayout {
         anchors.fill: parent

@@ -38,7 +38,8 @@ QCoro::Task<void> CategoriesModel::fetchItems()
     if (!self || generation != self->m_generation)
         co_return;
     if (!result) {
-        qCWarning(lcCatalogue).noquote() << "fetch_categories =" << result.error().toString();
+        // The client has logged the failure; this says which list it hit.
+        qCDebug(lcCatalogue).noquote() << "fetch_categories =" << result.error().toString();
         setFetchError();
         co_return;
     }

@@ -47,7 +47,8 @@ QCoro::Task<void> DashboardModel::fetchItems()
     if (!self || generation != self->m_generation)
         co_return;
     if (!result) {
-        qCWarning(lcCatalogue).noquote() << "discover =" << result.error().toString();
+        // The client has logged the failure; this says which list it hit.
+        qCDebug(lcCatalogue).noquote() << "discover =" << result.error().toString();
         setFetchError();
         co_return;
     }

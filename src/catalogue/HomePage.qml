@@ -26,6 +26,8 @@ RoutePage {
 
     Shortcut {
         sequence: "Ctrl+F"
+        // Only while the main window is the screen in front.
+        enabled: root.StackView.status === StackView.Active
         onActivated: Navigator.push("/search")
     }
 

@@ -74,7 +74,8 @@ QCoro::Task<void> PagedMediaModel::fetchPage(int page)
     else
         m_loadingMore = false;
     if (!result) {
-        qCWarning(lcCatalogue).noquote() << metaObject()->className() << "page" << page << "="
+        // The client has logged the failure; this says which list it hit.
+        qCDebug(lcCatalogue).noquote() << metaObject()->className() << "page" << page << "="
                                          << result.error().toString();
         setFetchError(page);
         co_return;

@@ -62,7 +62,8 @@ QCoro::Task<void> SearchModel::runSearch(QString text)
     if (!self || generation != self->m_generation)
         co_return;
     if (!result) {
-        qCWarning(lcCatalogue).noquote() << "search =" << result.error().toString();
+        // The client has logged the failure; this says which list it hit.
+        qCDebug(lcCatalogue).noquote() << "search =" << result.error().toString();
         // setArticleFetchError
         m_results->setItems({});
         m_refresh->refreshFailed();
@@ -102,7 +103,8 @@ QCoro::Task<void> SearchModel::runMore()
         co_return;
     m_loadingMore = false;
     if (!result) {
-        qCWarning(lcCatalogue).noquote() << "search more =" << result.error().toString();
+        // The client has logged the failure; this says which list it hit.
+        qCDebug(lcCatalogue).noquote() << "search more =" << result.error().toString();
         m_refresh->loadFailed();
         Q_EMIT changed();
         co_return;

@@ -53,16 +53,29 @@ void BrowseFixture::signIn(const QString &email, const QString &name)
 
 namespace BrowseJson {
 
+namespace {
+QString &assetBase()
+{
+    static QString base = QStringLiteral("http://127.0.0.1:9");
+    return base;
+}
+} // namespace
+
+void setAssetBase(const QString &base)
+{
+    assetBase() = base;
+}
+
 QJsonObject media(qint64 id, const QString &type, const QString &title)
 {
     return QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Item %1").arg(id) : title},
         {QStringLiteral("category"), QStringLiteral("Gospel")},
-        {QStringLiteral("cover_photo"), QStringLiteral("http://127.0.0.1:9/c%1.jpg").arg(id)},
+        {QStringLiteral("cover_photo"), QString(assetBase() + QStringLiteral("/c%1.jpg")).arg(id)},
         {QStringLiteral("type"), type},
         {QStringLiteral("video_type"), type == QLatin1String("audio") ? QJsonValue() : QJsonValue(QStringLiteral("mp4_video"))},
-        {QStringLiteral("stream"), QStringLiteral("http://127.0.0.1:9/m%1.mp3").arg(id)},
+        {QStringLiteral("stream"), QString(assetBase() + QStringLiteral("/m%1.mp3")).arg(id)},
         {QStringLiteral("can_preview"), 1},
         {QStringLiteral("can_download"), 0},
         {QStringLiteral("is_free"), 0},
@@ -86,7 +99,7 @@ QJsonObject category(qint64 id, const QString &name, qint64 mediaCount)
 {
     return QJsonObject{{QStringLiteral("id"), id},
                        {QStringLiteral("name"), name},
-                       {QStringLiteral("thumbnail"), QStringLiteral("http://127.0.0.1:9/t%1.jpg").arg(id)},
+                       {QStringLiteral("thumbnail"), QString(assetBase() + QStringLiteral("/t%1.jpg")).arg(id)},
                        {QStringLiteral("media_count"), mediaCount}};
 }
 
@@ -99,9 +112,9 @@ QJsonObject liveStream(qint64 id)
 {
     return QJsonObject{{QStringLiteral("id"), id},
                        {QStringLiteral("title"), QStringLiteral("Ao vivo")},
-                       {QStringLiteral("cover_photo"), QStringLiteral("http://127.0.0.1:9/l.jpg")},
+                       {QStringLiteral("cover_photo"), QString(assetBase() + QStringLiteral("/l.jpg"))},
                        {QStringLiteral("type"), QStringLiteral("m3u8")},
-                       {QStringLiteral("source"), QStringLiteral("http://127.0.0.1:9/l.m3u8")},
+                       {QStringLiteral("source"), QString(assetBase() + QStringLiteral("/l.m3u8"))},
                        {QStringLiteral("is_free"), 0}};
 }
 

@@ -43,6 +43,8 @@ private:
 
 // Server answers as the service sends them.
 namespace BrowseJson {
+// Where covers, thumbnails and streams point ("http://127.0.0.1:9", closed, unless set).
+void setAssetBase(const QString &base);
 QJsonObject media(qint64 id, const QString &type = QStringLiteral("audio"), const QString &title = {});
 // `count` media objects with ids first, first + 1, ...
 QJsonArray mediaRange(qint64 first, int count, const QString &type = QStringLiteral("audio"));

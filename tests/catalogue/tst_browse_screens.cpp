@@ -1,0 +1,601 @@
+// The browsing screens in the program's window, over a scripted loopback
+// server: what each state shows, the footer texts, pull-down and pull-up by
+// wheel and by drag, the category grid by width, a category's sub-category
+// row, search, and the keyboard (Ctrl+F, Esc).
+#include "LoopbackServer.h"
+#include "BrowseFixture.h"
+
+#include "catalogue/HttpApiClient.h"
+#include "library/SQLiteDbProvider.h"
+#include "player/AudioOutput.h"
+#include "player/AudioPlayerModel.h"
+#include "shell/AppShell.h"
+#include "shell/DeploymentSettings.h"
+#include "shell/ModelRegistry.h"
+#include "shell/Preferences.h"
+#include "shell/QuickPorts.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Answer = LoopbackServer::Answer;
+
+Answer json(const QJsonObject &o)
+{
+    Answer a;
+    a.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return a;
+}
+
+Answer mediaPage(const QJsonArray &media)
+{
+    return json(QJsonObject{{QStringLiteral("media"), media}});
+}
+
+Answer failure()
+{
+    Answer a;
+    a.status = 500;
+    a.body = "{}";
+    return a;
+}
+
+// Every cover: a small grey picture.
+Answer picture()
+{
+    static const QByteArray png = [] {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }();
+    Answer a;
+    a.contentType = "image/png";
+    a.body = png;
+    return a;
+}
+
+class SilentOutput : public AudioOutput
+{
+public:
+    using AudioOutput::AudioOutput;
+    void play(const QUrl &) override {}
+    void pause() override {}
+    void resume() override {}
+    void seek(qint64) override {}
+};
+
+// The program's window over a loopback server whose answers are scripted per
+// endpoint: one-shot answers first, then the standing one.
+struct Window
+{
+    LoopbackServer server;
+    HttpApiClient api{server.base()};
+    QHash<QString, QList<Answer>> queued;
+    QHash<QString, Answer> standing;
+    Preferences prefs;
+    SQLiteDbProvider db;
+    DeploymentSettings settings;
+    StackNavigator navigator{nullptr};
+    DialogAlerts alerts{nullptr};
+    QuickToasts toasts{nullptr};
+    std::unique_ptr<ModelRegistry> registry;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    Window()
+    {
+        BrowseJson::setAssetBase(server.base().toString());
+        server.handler = [this](const LoopbackServer::Request &r) {
+            if (r.path.endsWith(".jpg"))
+                return picture();
+            const QString endpoint = QString::fromLatin1(r.path).section(u'/', 2);
+            QList<Answer> &q = queued[endpoint];
+            if (!q.isEmpty())
+                return q.takeFirst();
+            return standing.value(endpoint, mediaPage({}));
+        };
+        standing.insert(QStringLiteral("discover"), json(BrowseJson::discover()));
+        settings.contactEmail = QStringLiteral("contato@tonvela.test");
+        prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        Services s;
+        s.preferences = &prefs;
+        s.db = &db;
+        s.api = &api;
+        s.settings = &settings;
+        s.navigator = &navigator;
+        s.alerts = &alerts;
+        s.toasts = &toasts;
+        s.audioOutputFactory = [](QObject *parent) -> AudioOutput * { return new SilentOutput(parent); };
+        registry = std::make_unique<ModelRegistry>(s);
+        registry->registerSharedModels();
+        registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+    }
+    ~Window()
+    {
+        engine.reset();
+        registry.reset();
+    }
+    bool load()
+    {
+        registry->get<AppShell>()->getFirstScreen();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
+        if (engine->rootObjects().isEmpty())
+            return false;
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        if (!window)
+            return false;
+        window->requestActivate();
+        return true;
+    }
+    int requests(const QString &endpoint) const
+    {
+        int n = 0;
+        for (const auto &r : server.requests)
+            n += QString::fromLatin1(r.path).endsWith(QLatin1Char('/') + endpoint) ? 1 : 0;
+        return n;
+    }
+    QJsonObject lastParams(const QString &endpoint) const
+    {
+        for (auto it = server.requests.crbegin(); it != server.requests.crend(); ++it) {
+            if (QString::fromLatin1(it->path).endsWith(QLatin1Char('/') + endpoint))
+                return QJsonDocument::fromJson(it->body).object().value(QStringLiteral("data")).toObject();
+        }
+        return {};
+    }
+    QObject *stack() const { return window->findChild<QObject *>(QStringLiteral("mainStack")); }
+    QQuickItem *page() const { return stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr; }
+    int depth() const { return stack() ? stack()->property("depth").toInt() : 0; }
+    QString pageName() const { return page() ? page()->objectName() : QString(); }
+    // No page transition is running (items move, and take no input, while one runs).
+    bool settled() const { return stack() && !stack()->property("busy").toBool(); }
+};
+
+void collect(QQuickItem *item, QList<QQuickItem *> *out)
+{
+    out->append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, out);
+}
+
+QList<QQuickItem *> descendants(QQuickItem *root)
+{
+    QList<QQuickItem *> out;
+    if (root)
+        collect(root, &out);
+    return out;
+}
+
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *i : descendants(root)) {
+        if (i->objectName() == name)
+            return i;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *i : descendants(root)) {
+        if (i->objectName() == name)
+            out.append(i);
+    }
+    return out;
+}
+
+bool shown(QQuickItem *item)
+{
+    return item && item->isVisible() && item->opacity() > 0;
+}
+
+// Texts the user can see under `root`.
+QStringList visibleTexts(QQuickItem *root)
+{
+    QStringList out;
+    for (QQuickItem *i : descendants(root)) {
+        if (!i->isVisible() || !i->inherits("QQuickText"))
+            continue;
+        const QString t = i->property("text").toString();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+QQuickItem *findText(QQuickItem *root, const QString &text)
+{
+    for (QQuickItem *i : descendants(root)) {
+        if (i->isVisible() && i->inherits("QQuickText") && i->property("text").toString() == text)
+            return i;
+    }
+    return nullptr;
+}
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    QVERIFY(item);
+    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, c.toPoint());
+}
+
+void wheel(QQuickWindow *window, QQuickItem *over, int notches)
+{
+    const QPointF p = over->mapToScene(QPointF(over->width() / 2, over->height() / 2));
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent e(p, window->mapToGlobal(p), QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &e);
+        QTest::qWait(16);
+    }
+}
+
+void drag(QQuickWindow *window, QQuickItem *over, int dy)
+{
+    const QPoint from = over->mapToScene(QPointF(over->width() / 2, over->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(window, from + QPoint(0, dy * i / steps));
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, dy));
+}
+
+void typeText(QQuickWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
+// The item at the top of the main window's page area.
+QQuickItem *body(const Window &w)
+{
+    return find(w.page(), QStringLiteral("pageBody"));
+}
+
+void selectTab(Window &w, int index)
+{
+    QMetaObject::invokeMethod(find(w.page(), QStringLiteral("tabBar")), "tapped", Q_ARG(int, index));
+}
+
+} // namespace
+
+class TestBrowseScreens : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        QFile::remove(Preferences::defaultFilePath());
+        QFile::remove(SQLiteDbProvider::defaultFilePath());
+    }
+
+    // The feed: its strips in order, an empty strip's message; offline, then "Repetir".
+    void homeFeed()
+    {
+        Window w;
+        QJsonObject feed = BrowseJson::discover();
+        feed.insert(QStringLiteral("trending_audios"), QJsonArray());
+        w.queued[QStringLiteral("discover")] = {failure()};
+        w.standing.insert(QStringLiteral("discover"), json(feed));
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        QTRY_VERIFY(shown(find(w.page(), QStringLiteral("NoitemScreen"))));
+        QStringList texts = visibleTexts(find(w.page(), QStringLiteral("NoitemScreen")));
+        QVERIFY(texts.contains(QStringLiteral("Ooops! Você está sem Internet?")));
+        QVERIFY(texts.contains(QStringLiteral("Repetir")));
+
+        click(w.window, find(w.page(), QStringLiteral("retryButton")));
+        QTRY_VERIFY(shown(find(w.page(), QStringLiteral("dashboardSections"))));
+        QVERIFY(!shown(find(w.page(), QStringLiteral("NoitemScreen"))));
+        QCOMPARE(w.requests(QStringLiteral("discover")), 2);
+
+        QQuickItem *sections = find(w.page(), QStringLiteral("dashboardSections"));
+        QQuickItem *categories = find(sections, QStringLiteral("categoriesStrip"));
+        QQuickItem *latest = find(sections, QStringLiteral("latestStrip"));
+        QQuickItem *trending = find(sections, QStringLiteral("trendingStrip"));
+        QVERIFY(categories && latest && trending);
+        QVERIFY(categories->y() < latest->y());
+        QVERIFY(latest->y() < trending->y());
+        QTRY_VERIFY(findText(categories, QStringLiteral("35 Playbacks")));
+        QVERIFY(visibleTexts(latest).contains(QStringLiteral("Novos Playbacks de todas as categorias")));
+        QVERIFY(visibleTexts(trending).contains(QStringLiteral("Nenhum item para exibir")));
+        QVERIFY(!visibleTexts(latest).contains(QStringLiteral("Nenhum item para exibir")));
+        // The library strips keep their places without content of their own.
+        QVERIFY(!shown(find(sections, QStringLiteral("playlistsStripSlot"))));
+        QVERIFY(!shown(find(sections, QStringLiteral("favouritesStripSlot"))));
+    }
+
+    // The listing tab: header row, tiles, footer texts, a failed later page.
+    void listingTab()
+    {
+        Window w;
+        w.queued[QStringLiteral("fetch_media")] = {mediaPage(BrowseJson::mediaRange(1, 12)), failure()};
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        selectTab(w, 1);
+        QTRY_VERIFY(find(w.page(), QStringLiteral("AudioScreen")));
+        QQuickItem *screen = find(w.page(), QStringLiteral("AudioScreen"));
+        QTRY_COMPARE(findAll(screen, QStringLiteral("ItemTile")).size() > 0, true);
+        QVERIFY(findText(screen, QStringLiteral("Últimos Adicionados")));
+        QVERIFY(findText(screen, QStringLiteral("Puxe para Carregar")));
+        QCOMPARE(w.lastParams(QStringLiteral("fetch_media")).value(QStringLiteral("page")).toString(), QStringLiteral("0"));
+
+        // Views: 12 shows "12 view(s)", 0 shows nothing; durations as HH:MM:SS.
+        QQuickItem *third = nullptr, *first = nullptr;
+        for (QQuickItem *tile : findAll(screen, QStringLiteral("ItemTile"))) {
+            const QString title = find(tile, QStringLiteral("tileTitle"))->property("text").toString();
+            if (title == QStringLiteral("Item 3"))
+                third = tile;
+            if (title == QStringLiteral("Item 1"))
+                first = tile;
+        }
+        QVERIFY(first && third);
+        QCOMPARE(find(first, QStringLiteral("tileViews"))->property("text").toString(), QStringLiteral("12 view(s)"));
+        QCOMPARE(find(third, QStringLiteral("tileViews"))->property("text").toString(), QString());
+        QCOMPARE(find(first, QStringLiteral("tileDuration"))->property("text").toString(), QStringLiteral("00:03:35"));
+
+        QQuickItem *list = find(screen, QStringLiteral("listingList"));
+        QMetaObject::invokeMethod(list, "loadMoreRequested");
+        QTRY_VERIFY(findText(screen, QStringLiteral("Falha ao carregar! Clique em repetir!")));
+        QVERIFY(!shown(find(screen, QStringLiteral("NoitemScreen"))));
+    }
+
+    void listingFirstPage_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("empty") << false;
+        QTest::newRow("failed") << true;
+    }
+
+    // An empty first page shows the header row alone; a failed one the
+    // offline message, whose "Repetir" loads again.
+    void listingFirstPage()
+    {
+        QFETCH(bool, fails);
+        Window w;
+        w.queued[QStringLiteral("getTrendingMedia")] = {fails ? failure() : mediaPage({})};
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        selectTab(w, 4);
+        QTRY_VERIFY(find(w.page(), QStringLiteral("MediaScreen")));
+        QQuickItem *screen = find(w.page(), QStringLiteral("MediaScreen"));
+        QTRY_COMPARE(w.requests(QStringLiteral("getTrendingMedia")), 1);
+        QTRY_COMPARE(shown(find(screen, QStringLiteral("NoitemScreen"))), fails);
+        QTest::qWait(50);
+        QCOMPARE(shown(find(screen, QStringLiteral("NoitemScreen"))), fails);
+        QCOMPARE(shown(find(screen, QStringLiteral("listingList"))), !fails);
+        QCOMPARE(findAll(screen, QStringLiteral("ItemTile")).size(), 0);
+        if (!fails) {
+            QVERIFY(findText(screen, QStringLiteral("As Mais Cantadas")));
+            return;
+        }
+        w.standing.insert(QStringLiteral("getTrendingMedia"), mediaPage(BrowseJson::mediaRange(1, 3)));
+        click(w.window, find(screen, QStringLiteral("retryButton")));
+        QTRY_COMPARE(findAll(screen, QStringLiteral("ItemTile")).size(), 3);
+        QVERIFY(!shown(find(screen, QStringLiteral("NoitemScreen"))));
+    }
+
+    void pullGestures_data()
+    {
+        QTest::addColumn<bool>("useWheel");
+        QTest::newRow("wheel") << true;
+        QTest::newRow("drag") << false;
+    }
+
+    // Pulling down at the top reloads page 0; pulling up at the end loads the next page.
+    void pullGestures()
+    {
+        QFETCH(bool, useWheel);
+        Window w;
+        w.standing.insert(QStringLiteral("fetch_media"), mediaPage(BrowseJson::mediaRange(1, 3)));
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        selectTab(w, 1);
+        QTRY_VERIFY(find(w.page(), QStringLiteral("AudioScreen")));
+        QQuickItem *list = find(w.page(), QStringLiteral("listingList"));
+        QTRY_COMPARE(findAll(list, QStringLiteral("ItemTile")).size(), 3);
+        QTRY_COMPARE(list->property("headerActive").toBool(), false);
+        QCOMPARE(w.requests(QStringLiteral("fetch_media")), 1);
+
+        if (useWheel)
+            wheel(w.window, list, 3);
+        else
+            drag(w.window, list, 200);
+        QTRY_COMPARE(w.requests(QStringLiteral("fetch_media")), 2);
+        QCOMPARE(w.lastParams(QStringLiteral("fetch_media")).value(QStringLiteral("page")).toString(), QStringLiteral("0"));
+        QTRY_COMPARE(list->property("headerActive").toBool(), false);
+        QTRY_VERIFY(list->property("atYBeginning").toBool());
+
+        // Three items do not fill the list: its end is in view.
+        if (useWheel)
+            wheel(w.window, list, -3);
+        else
+            drag(w.window, list, -200);
+        QTRY_COMPARE(w.requests(QStringLiteral("fetch_media")), 3);
+        QCOMPARE(w.lastParams(QStringLiteral("fetch_media")).value(QStringLiteral("page")).toString(), QStringLiteral("1"));
+    }
+
+    void categoriesGrid_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("640") << 640 << 4;
+        QTest::newRow("1000") << 1000 << 6;
+    }
+
+    void categoriesGrid()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        Window w;
+        QJsonArray categories;
+        for (int i = 1; i <= 9; ++i)
+            categories.append(BrowseJson::category(i, QStringLiteral("Cat %1").arg(i), i * 5));
+        w.standing.insert(QStringLiteral("fetch_categories"), json(QJsonObject{{QStringLiteral("categories"), categories}}));
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        w.window->setWidth(width);
+        selectTab(w, 3);
+        QTRY_VERIFY(find(w.page(), QStringLiteral("CategoriesScreen")));
+        QQuickItem *screen = find(w.page(), QStringLiteral("CategoriesScreen"));
+        QTRY_COMPARE(findAll(screen, QStringLiteral("CategoryTile")).size(), 9);
+        QCOMPARE(screen->property("columns").toInt(), columns);
+        // One row holds `columns` tiles.
+        QList<qreal> ys;
+        for (QQuickItem *tile : findAll(screen, QStringLiteral("CategoryTile")))
+            ys << tile->mapToScene(QPointF()).y();
+        std::sort(ys.begin(), ys.end());
+        QCOMPARE(int(std::count(ys.cbegin(), ys.cend(), ys.first())), columns);
+        QVERIFY(findText(screen, QStringLiteral("Categorias")));
+        QVERIFY(findText(screen, QStringLiteral("35 Playbacks")));
+    }
+
+    // A category from the grid: its screen, "Todos" first and chosen, then another.
+    void categoryScreen()
+    {
+        Window w;
+        w.standing.insert(QStringLiteral("fetch_categories"),
+                          json(QJsonObject{{QStringLiteral("categories"),
+                                            QJsonArray{BrowseJson::category(4, QStringLiteral("Gospel"), 7)}}}));
+        w.queued[QStringLiteral("fetch_categories_media")] = {
+            json(QJsonObject{{QStringLiteral("media"), BrowseJson::mediaRange(1, 4)},
+                             {QStringLiteral("subcategories"), QJsonArray{BrowseJson::subCategory(41, QStringLiteral("Louvor"))}}})};
+        w.standing.insert(QStringLiteral("fetch_categories_media"), mediaPage(BrowseJson::mediaRange(10, 2)));
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        selectTab(w, 3);
+        QTRY_COMPARE(findAll(w.page(), QStringLiteral("CategoryTile")).size(), 1);
+        click(w.window, findAll(w.page(), QStringLiteral("CategoryTile")).first());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("CategoriesMediaScreen"));
+        QCOMPARE(w.depth(), 2);
+        QTRY_VERIFY(w.settled());
+        QCOMPARE(find(w.page(), QStringLiteral("appBarTitle"))->property("text").toString(), QStringLiteral("Gospel Categoria"));
+        QTRY_COMPARE(findAll(w.page(), QStringLiteral("ItemTile")).size(), 4);
+        QCOMPARE(w.lastParams(QStringLiteral("fetch_categories_media")).value(QStringLiteral("category")).toString(),
+                 QStringLiteral("4"));
+
+        QTRY_COMPARE(findAll(w.page(), QStringLiteral("subCategoryName")).size(), 2);
+        QList<QQuickItem *> names = findAll(w.page(), QStringLiteral("subCategoryName"));
+        std::sort(names.begin(), names.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).x() < b->mapToScene(QPointF()).x();
+        });
+        QCOMPARE(names[0]->property("text").toString(), QStringLiteral("Todos"));
+        QCOMPARE(names[0]->property("font").value<QFont>().bold(), true);
+        QCOMPARE(names[1]->property("font").value<QFont>().bold(), false);
+
+        click(w.window, names[1]);
+        QTRY_COMPARE(w.requests(QStringLiteral("fetch_categories_media")), 2);
+        QCOMPARE(w.lastParams(QStringLiteral("fetch_categories_media")).value(QStringLiteral("sub")).toString(),
+                 QStringLiteral("41"));
+        QTRY_COMPARE(names[1]->property("font").value<QFont>().bold(), true);
+        QTRY_COMPARE(findAll(w.page(), QStringLiteral("ItemTile")).size(), 2);
+
+        // Esc closes the screen opened on top.
+        QTest::keyClick(w.window, Qt::Key_Escape);
+        QTRY_COMPARE(w.depth(), 1);
+        QCOMPARE(w.pageName(), QStringLiteral("HomePage"));
+    }
+
+    // Ctrl+F opens search; the clear button appears after two characters;
+    // Enter searches; the states and their texts; Esc closes it.
+    void search()
+    {
+        Window w;
+        w.queued[QStringLiteral("search")] = {mediaPage(BrowseJson::mediaRange(1, 2)), failure()};
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        QTest::keyClick(w.window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(w.pageName(), QStringLiteral("SearchScreen"));
+        QTRY_VERIFY(w.settled());
+        QQuickItem *page = w.page();
+        QTRY_VERIFY(shown(find(page, QStringLiteral("idleState"))));
+        // Ctrl+F on the search screen opens nothing more.
+        QTest::keyClick(w.window, Qt::Key_F, Qt::ControlModifier);
+        QTest::qWait(100);
+        QCOMPARE(w.depth(), 2);
+
+        QQuickItem *field = find(page, QStringLiteral("searchField"));
+        QQuickItem *clear = find(page, QStringLiteral("clearButton"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(w.window, "ab");
+        QCOMPARE(field->property("text").toString(), QStringLiteral("ab"));
+        QVERIFY(!shown(clear));
+        typeText(w.window, "c");
+        QVERIFY(shown(clear));
+        QTest::keyClick(w.window, Qt::Key_Backspace);
+        QVERIFY(!shown(clear));
+        typeText(w.window, "c");
+        // Typing sends nothing.
+        QCOMPARE(w.requests(QStringLiteral("search")), 0);
+
+        QTest::keyClick(w.window, Qt::Key_Return);
+        QVERIFY(findText(page, QStringLiteral("Buscando Aguarde...")));
+        QTRY_COMPARE(findAll(page, QStringLiteral("ItemTile")).size(), 2);
+        QCOMPARE(w.lastParams(QStringLiteral("search")).value(QStringLiteral("query")).toString(), QStringLiteral("abc"));
+        QVERIFY(!shown(find(page, QStringLiteral("idleState"))));
+
+        QTest::keyClick(w.window, Qt::Key_Return);
+        QTRY_VERIFY(shown(find(page, QStringLiteral("notFoundState"))));
+        QVERIFY(findText(page, QStringLiteral("Ainda não temos essa.")));
+        QVERIFY(findText(page, QStringLiteral("Não encontrou a Música no App?, Envie o nome da música e artista para "
+                                              "contato@tonvela.test")));
+
+        click(w.window, clear);
+        QTRY_VERIFY(shown(find(page, QStringLiteral("idleState"))));
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(!shown(clear));
+        QVERIFY(!shown(find(page, QStringLiteral("notFoundState"))));
+
+        QTest::keyClick(w.window, Qt::Key_Escape);
+        QTRY_COMPARE(w.depth(), 1);
+    }
+
+    // A tap on an audio tile queues the list's audio items and opens the player.
+    void tappingAnAudioTile()
+    {
+        Window w;
+        w.standing.insert(QStringLiteral("fetch_media"),
+                          mediaPage(QJsonArray{BrowseJson::media(1), BrowseJson::media(2, QStringLiteral("video")),
+                                               BrowseJson::media(3)}));
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        selectTab(w, 1);
+        QTRY_COMPARE(findAll(w.page(), QStringLiteral("ItemTile")).size(), 3);
+        QSignalSpy pushes(&w.navigator, &StackNavigator::pushRequested);
+        QQuickItem *tile = nullptr;
+        for (QQuickItem *t : findAll(w.page(), QStringLiteral("ItemTile"))) {
+            if (find(t, QStringLiteral("tileTitle"))->property("text").toString() == QStringLiteral("Item 3"))
+                tile = t;
+        }
+        click(w.window, tile);
+        QTRY_COMPARE(pushes.size(), 1);
+        QCOMPARE(pushes.first().at(1).toString(), QStringLiteral("/playerpage"));
+        QList<qint64> queue;
+        for (const Media &m : w.registry->get<AudioPlayerModel>()->playlist())
+            queue << m.id;
+        QCOMPARE(queue, (QList<qint64>{1, 3}));
+    }
+};
+
+QTEST_MAIN(TestBrowseScreens)
+#include "tst_browse_screens.moc"
