@@ -34,8 +34,10 @@ QCoro::Task<void> AudioPlayerModel::setPlayablePitch(Media item)
 {
     m_pitchChips.clear();
     for (const PitchKey &key : PitchKeys::table()) {
-        if (key.availableIn(item))
-            co_await checkIfPitchIsSaved(item, key.label, item.*key.source, item.*key.lyrics, item.*key.chord);
+        if (!key.availableIn(item))
+            continue;
+        const QString label = key.label;
+        co_await checkIfPitchIsSaved(item, label, item.*key.source, item.*key.lyrics, item.*key.chord);
     }
     Q_EMIT changed();
 }

@@ -20,6 +20,17 @@
 namespace {
 constexpr int gridMax = 128;
 
+int bucketOf(QRgb c);
+
+// Whether the bytes are a picture, and its most common colour.
+std::pair<bool, QColor> decodeCover(const QByteArray &bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes))
+        return {false, QColor()};
+    return {true, CoverColorFetcher::mostCommonColor(image)};
+}
+
 int bucketOf(QRgb c)
 {
     return ((qRed(c) >> 4) << 8) | ((qGreen(c) >> 4) << 4) | (qBlue(c) >> 4);
@@ -100,13 +111,10 @@ QCoro::Task<CoverColorFetcher::Answer> CoverColorFetcher::fetch(const QString &a
         qCWarning(lcPlayer) << "cover =" << address << reply->errorString();
         co_return Answer{};
     }
-    const QByteArray bytes = reply->readAll();
-    const auto decoded = co_await QtConcurrent::run([bytes]() -> std::pair<bool, QColor> {
-        QImage image;
-        if (!image.loadFromData(bytes))
-            return {false, QColor()};
-        return {true, mostCommonColor(image)};
-    });
+    // A named future and a plain function: GCC 12 destroys lambda temporaries of a
+    // co_await expression twice.
+    QFuture<std::pair<bool, QColor>> work = QtConcurrent::run(&decodeCover, reply->readAll());
+    const std::pair<bool, QColor> decoded = co_await work;
     if (!decoded.first) {
         qCWarning(lcPlayer) << "cover not a picture =" << address;
         co_return Answer{};

@@ -5,4 +5,6 @@ list(APPEND TONVELA_SOURCES
     player/CoverColor.cpp player/CoverColor.h
     player/PitchKeys.cpp player/PitchKeys.h
     player/AudioPlayerModel.cpp player/AudioPlayerKeys.cpp player/AudioPlayerModel.h
+    player/MediaPlayerModel.cpp player/MediaPlayerModel.h
+    player/ShareFile.cpp player/ShareFile.h
 )
