@@ -2,3 +2,15 @@
 tonvela_add_test(tst_audio_player_model SOURCES player/tst_audio_player_model.cpp player/FakeAudioOutput.h)
 # Counters, likes, views, auto-play and the share text.
 tonvela_add_test(tst_media_player_model SOURCES player/tst_media_player_model.cpp)
+# The real Qt Multimedia output against the reference service, over the catalogue the
+# server tests seed once.
+if(TARGET tonvela-server)
+    tonvela_add_test(tst_audio_output_live SOURCES player/tst_audio_output_live.cpp
+        LIBS tonvela_servertest LABELS "server;slow" TIMEOUT 240)
+    set_tests_properties(tst_audio_output_live PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
+    # The server tests define their environment after this file is read.
+    function(tonvela_player_live_env)
+        set_tests_properties(tst_audio_output_live PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
+    endfunction()
+    cmake_language(DEFER CALL tonvela_player_live_env)
+endif()
