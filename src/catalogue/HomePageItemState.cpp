@@ -1,5 +1,6 @@
 #include "catalogue/HomePageItemState.h"
 
+#include "player/AudioPlayerModel.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/Ports.h"
 
@@ -44,8 +45,21 @@ void HomePageItemState::requestExit()
 QCoro::Task<bool> HomePageItemState::confirmExit()
 {
     Alerts *alerts = m_registry->services().alerts;
-    const bool ok = co_await alerts->confirm(QStringLiteral("Saia do aplicativo!"),
-                                             QStringLiteral("Você deseja fechar o aplicativo?"));
+    // A shared model: it outlives this screen.
+    AudioPlayerModel *player = m_registry->get<AudioPlayerModel>();
+    const QString title = QStringLiteral("Saia do aplicativo!");
+    if (!player || !player->hasCurrentMedia()) {
+        const QString question = QStringLiteral("Você deseja fechar o aplicativo?");
+        const bool ok = co_await alerts->confirm(title, question);
+        co_return ok;
+    }
+    const QString message = QStringLiteral(
+        "No momento, você está reproduzindo um áudio. Sair do aplicativo interromperá a reprodução do áudio. "
+        "Se você não deseja interromper a reprodução, apenas minimize o aplicativo com o botão central ou "
+        "clique no botão Ok para encerrar o aplicativo agora.");
+    const bool ok = co_await alerts->confirm(title, message);
+    if (ok)
+        co_await player->_stopBackgroundAudio();
     co_return ok;
 }
 

@@ -14,3 +14,5 @@ if(TARGET tonvela-server)
     endfunction()
     cmake_language(DEFER CALL tonvela_player_live_env)
 endif()
+# The main window's exit dialogs with and without audio.
+tonvela_add_test(tst_exit_dialog SOURCES player/tst_exit_dialog.cpp player/FakeAudioOutput.h)
