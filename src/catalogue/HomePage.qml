@@ -134,6 +134,9 @@ RoutePage {
         Loader {
             id: miniPlayerSlot
             Layout.fillWidth: true
+            sourceComponent: MiniPlayer {
+                keysEnabled: root.StackView.status === StackView.Active
+            }
         }
     }
 

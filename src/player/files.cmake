@@ -8,3 +8,21 @@ list(APPEND TONVELA_SOURCES
     player/MediaPlayerModel.cpp player/MediaPlayerModel.h
     player/ShareFile.cpp player/ShareFile.h
 )
+list(APPEND TONVELA_QML_FILES
+    player/PlayerIcons.qml
+    player/MarqueeWidget.qml
+    player/GlyphButton.qml
+    player/PlayPauseButton.qml
+    player/Player.qml
+    player/KeyChipRow.qml
+    player/LyricsPanel.qml
+    player/SongListCarousel.qml
+    player/ColorPickerDialog.qml
+    player/LyricsSettingsDialog.qml
+    player/AudioActionBar.qml
+    player/BuildPlayerBody.qml
+    player/PlayPage.qml
+    player/MiniPlayer.qml
+    player/ShareSheet.qml
+)
+set_source_files_properties(player/PlayerIcons.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

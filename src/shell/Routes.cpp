@@ -18,7 +18,7 @@ const QList<Route> &table()
         {QStringLiteral("/login"), {}},
         {QStringLiteral("/register"), {}},
         {QStringLiteral("/forgotpassword"), {}},
-        {QStringLiteral("/playerpage"), {}},
+        {QStringLiteral("/playerpage"), QStringLiteral("PlayPage")},
         {QStringLiteral("/downloader"), {}},
         {QStringLiteral("aboutapp"), {}},
     };

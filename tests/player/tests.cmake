@@ -16,3 +16,5 @@ if(TARGET tonvela-server)
 endif()
 # The main window's exit dialogs with and without audio.
 tonvela_add_test(tst_exit_dialog SOURCES player/tst_exit_dialog.cpp player/FakeAudioOutput.h)
+# The player page and the mini player in the program's window.
+tonvela_add_test(tst_player_screens SOURCES player/tst_player_screens.cpp player/FakeAudioOutput.h QML)

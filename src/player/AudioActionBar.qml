@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tonvela
+
+// The audio player's action bar: queue, lyric and chord colours, auto-play and
+// repeat, with slots for the download button and the item actions menu.
+Item {
+    id: bar
+    property MediaPlayerModel counters
+    // Shown only for catalogue items; given `item`, `streamUrl`, `lyrics`, `chord`.
+    property Component downloadDelegate: null
+    property Component menuDelegate: null
+
+    implicitHeight: 50
+
+    component Swatch: AbstractButton {
+        id: swatch
+        property color fill
+        focusPolicy: Qt.NoFocus
+        Accessible.name: text
+        ToolTip.visible: hovered
+        ToolTip.text: text
+        ToolTip.delay: 600
+        implicitWidth: 40
+        implicitHeight: 20
+        background: Rectangle {
+            radius: 10
+            color: swatch.fill
+            border.color: "white"
+            border.width: 2
+        }
+    }
+
+    RowLayout {
+        anchors.centerIn: parent
+        height: parent.height
+        spacing: 40
+
+        Loader {
+            active: bar.downloadDelegate !== null && AudioPlayerModel.hasCurrentMedia
+                    && AudioPlayerModel.currentMedia.http
+            visible: active
+            sourceComponent: bar.downloadDelegate
+        }
+        GlyphButton {
+            objectName: "queueButton"
+            glyph: PlayerIcons.playlistPlay
+            name: AudioPlayerModel.showList ? "Mostrar letra" : "Mostrar fila"
+            onClicked: AudioPlayerModel.setShowList(!AudioPlayerModel.showList)
+        }
+        Swatch {
+            objectName: "lyricsColourSwatch"
+            text: "Cor da letra"
+            fill: AudioPlayerModel.lyricsColor
+            onClicked: {
+                picker.target = "lyrics"
+                picker.wheel = true
+                picker.startColor = AudioPlayerModel.lyricsColor
+                picker.open()
+            }
+        }
+        Swatch {
+            objectName: "chordsColourSwatch"
+            text: "Cor dos acordes"
+            fill: AudioPlayerModel.chordsColor
+            onClicked: {
+                picker.target = "chords"
+                picker.wheel = false
+                picker.startColor = AudioPlayerModel.chordsColor
+                picker.open()
+            }
+        }
+        AbstractButton {
+            objectName: "autoplayToggle"
+            focusPolicy: Qt.NoFocus
+            checkable: false
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: "Autoplay"
+            Accessible.checkable: true
+            Accessible.checked: bar.counters ? bar.counters.autoPlay : true
+            onClicked: if (bar.counters) bar.counters.setMediaAutoPlay(!bar.counters.autoPlay)
+            contentItem: RowLayout {
+                spacing: 2
+                Icon {
+                    glyph: bar.counters && !bar.counters.autoPlay ? PlayerIcons.checkBoxBlank : PlayerIcons.checkBox
+                    color: bar.counters && !bar.counters.autoPlay ? "white" : "#F44336"
+                    size: 22
+                }
+                Text { text: "Autoplay"; color: "white"; font.pixelSize: 10 }
+            }
+        }
+        GlyphButton {
+            objectName: "repeatButton"
+            glyph: AudioPlayerModel.isRepeatMode ? PlayerIcons.repeatOne : PlayerIcons.repeat
+            name: AudioPlayerModel.isRepeatMode ? "Repetir esta faixa: ligado" : "Repetir esta faixa: desligado"
+            onClicked: AudioPlayerModel.changeRepeat()
+        }
+        Loader {
+            active: bar.menuDelegate !== null && AudioPlayerModel.hasCurrentMedia
+            visible: active
+            sourceComponent: bar.menuDelegate
+        }
+    }
+
+    ColorPickerDialog {
+        id: picker
+        objectName: "colourPicker"
+        property string target
+        // The colour goes back to the model even when unchanged, as the picker returns it.
+        onPicked: value => {
+            if (target === "lyrics")
+                AudioPlayerModel.pickLyricsColor(value)
+            else
+                AudioPlayerModel.pickChordsColor(value)
+        }
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tonvela
+
+// The player page's body on black: header with the scrolling title, the lyrics
+// (or the queue), the transport controls, the key chips and the action bar.
+Rectangle {
+    id: body
+    color: "black"
+    property MediaPlayerModel counters
+    property alias lyricsPanel: lyricsPanel
+    property alias settingsDialog: settingsDialog
+    signal backRequested()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            spacing: 4
+            GlyphButton {
+                objectName: "backButton"
+                glyph: PlayerIcons.arrowBack
+                name: "Voltar"
+                onClicked: body.backRequested()
+            }
+            MarqueeWidget {
+                objectName: "titleMarquee"
+                Layout.fillWidth: true
+                Layout.rightMargin: 12
+                text: AudioPlayerModel.hasCurrentMedia ? AudioPlayerModel.currentMedia.title : ""
+                pixelSize: 18
+                color: "white"
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            LyricsPanel {
+                id: lyricsPanel
+                anchors.fill: parent
+                visible: !AudioPlayerModel.showList
+            }
+            Loader {
+                anchors.fill: parent
+                active: AudioPlayerModel.showList
+                sourceComponent: SongListCarousel {
+                    objectName: "songList"
+                    counters: body.counters
+                }
+            }
+        }
+
+        Player {
+            objectName: "transport"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 105
+            counters: body.counters
+            onSettingsRequested: settingsDialog.open()
+        }
+
+        KeyChipRow {
+            objectName: "chipRow"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            visible: AudioPlayerModel.pitchChips.length > 0
+        }
+
+        AudioActionBar {
+            objectName: "actionBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            Layout.bottomMargin: 6
+            counters: body.counters
+        }
+    }
+
+    LyricsSettingsDialog {
+        id: settingsDialog
+        objectName: "lyricsSettings"
+    }
+}

@@ -1,0 +1,54 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Tonvela
+
+// The keys of the item as chips, centred while they fit; the key being played
+// is red. Tapping one restarts the item in that key and remembers it.
+Item {
+    id: row
+    implicitHeight: 50
+
+    ListView {
+        id: chips
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, contentWidth + leftMargin + rightMargin)
+        height: parent.height
+        orientation: ListView.Horizontal
+        spacing: 8
+        leftMargin: 12
+        rightMargin: 12
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: AudioPlayerModel.pitchChips
+
+        delegate: AbstractButton {
+            id: chip
+            required property var modelData
+            required property int index
+            objectName: "chip_" + modelData.label
+            y: (ListView.view.height - height) / 2
+            implicitWidth: Math.max(48, contentItem.implicitWidth + 28)
+            implicitHeight: 34
+            focusPolicy: Qt.NoFocus
+            Accessible.name: "Tom " + modelData.label
+            Accessible.checkable: true
+            Accessible.checked: modelData.selected
+            onClicked: AudioPlayerModel.tapChip(index)
+            background: Rectangle {
+                radius: height / 2
+                color: chip.modelData.selected ? "#F44336" : "#212121"
+                border.width: chip.hovered ? 1 : 0
+                border.color: "#80ffffff"
+            }
+            contentItem: Text {
+                text: chip.modelData.label
+                color: "white"
+                font.pixelSize: 15
+                font.bold: chip.modelData.selected
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import Tonvela
+
+// The chord sheet and lyrics of the key being played, scrolling with the
+// audio; dragging shows the marker of the line at the middle.
+Rectangle {
+    id: panel
+    color: Qt.rgba(0, 0, 0, 0.87)
+    property alias reader: reader
+
+    LyricsReader {
+        id: reader
+        objectName: "lyricsReader"
+        anchors.fill: parent
+        model: AudioPlayerModel.lyricModel
+        lyricUi: AudioPlayerModel.lyricUi
+        // Position text milliseconds plus the offset.
+        position: AudioPlayerModel.lyricsPosition
+        markerDelegate: Component {
+            LyricsMarker {}
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Tonvela
+
+// The full audio player ("/playerpage"). It shows what AudioPlayerModel holds;
+// closing it leaves the audio playing. When the item is stopped it closes itself.
+RoutePage {
+    id: page
+    objectName: "PlayPage"
+    background: Rectangle { color: "black" }
+
+    readonly property bool hasItem: AudioPlayerModel.hasCurrentMedia
+    readonly property bool onTop: StackView.status === StackView.Active
+    property alias body: body
+
+    // The counters of the item on screen; they live as long as the page.
+    MediaPlayerModel {
+        id: counters
+    }
+    Component.onCompleted: {
+        if (hasItem)
+            counters.setMediaLikesCommentsCount(AudioPlayerModel.currentMedia)
+    }
+
+    function close() {
+        if (onTop)
+            Navigator.pop(undefined)
+    }
+    // Stopped while open (or opened with nothing loaded): close as soon as the page is on top.
+    onHasItemChanged: if (!hasItem) close()
+    onOnTopChanged: if (onTop && !hasItem) close()
+
+    function skip(next: bool) {
+        const item = next ? AudioPlayerModel.skipNextItem() : AudioPlayerModel.skipPreviousItem()
+        if (item)
+            counters.setMediaLikesCommentsCount(item)
+    }
+
+    // Page-turner pedals and the keyboard.
+    readonly property bool keysEnabled: onTop && hasItem && !body.settingsDialog.opened
+    Shortcut { sequence: "Space"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.onPressed() }
+    Shortcut { sequence: "Left"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.seekBy(-5) }
+    Shortcut { sequence: "Right"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.seekBy(5) }
+    Shortcut { sequence: "PgUp"; enabled: page.keysEnabled; onActivated: page.skip(false) }
+    Shortcut { sequence: "PgDown"; enabled: page.keysEnabled; onActivated: page.skip(true) }
+
+    // The blurred cover behind the body.
+    Item {
+        anchors.fill: parent
+        visible: page.hasItem
+        Image {
+            id: cover
+            anchors.fill: parent
+            source: page.hasItem ? AudioPlayerModel.currentMedia.coverPhoto : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            sourceSize.width: 400
+            visible: false
+        }
+        GaussianBlur {
+            anchors.fill: parent
+            source: cover
+            radius: 20
+            samples: 41
+            deviation: 10
+            cached: true
+            visible: cover.status === Image.Ready
+        }
+    }
+
+    BuildPlayerBody {
+        id: body
+        objectName: "playerBody"
+        anchors.fill: parent
+        visible: page.hasItem
+        counters: counters
+        onBackRequested: page.close()
+    }
+
+    Rectangle {
+        objectName: "cleaningUp"
+        anchors.fill: parent
+        color: "black"
+        visible: !page.hasItem
+        Text {
+            anchors.centerIn: parent
+            text: "Limpando recursos"
+            color: "white"
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tonvela
+
+// The desktop share sheet: opens whenever ShareFile.shareFile(item) is called
+// while it exists, showing the subject and text to copy or send by e-mail.
+Dialog {
+    id: sheet
+    property string subject
+    property string message
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 24 : 440)
+    modal: true
+    title: "Compartilhar"
+    standardButtons: Dialog.Close
+
+    Connections {
+        target: ShareFile
+        function onShareRequested(subject: string, text: string) {
+            sheet.subject = subject
+            sheet.message = text
+            sheet.open()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+        Label {
+            Layout.fillWidth: true
+            text: sheet.subject
+            font.bold: true
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        TextArea {
+            objectName: "shareText"
+            Layout.fillWidth: true
+            text: sheet.message
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+        }
+        RowLayout {
+            spacing: 8
+            Button {
+                objectName: "copyButton"
+                text: "Copiar"
+                icon.source: ""
+                onClicked: {
+                    ShareFile.copyToClipboard(sheet.message)
+                    Toasts.showToast("Copiado")
+                }
+            }
+            Button {
+                objectName: "mailButton"
+                text: "Enviar por e-mail"
+                onClicked: ShareFile.sendByEmail(sheet.subject, sheet.message)
+            }
+        }
+    }
+}

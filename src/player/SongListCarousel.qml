@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tonvela
+
+// The play queue, in order; the item being played sits in a highlighted panel.
+// Tapping a row starts it and points the page's counters at it.
+ListView {
+    id: list
+    property MediaPlayerModel counters
+    // The item actions menu of a row, given `mediaItem`, `streamUrl`, `lyrics` and `chord`.
+    property Component menuDelegate: null
+
+    clip: true
+    spacing: 4
+    model: AudioPlayerModel.playlist
+    currentIndex: AudioPlayerModel.currentMediaPosition
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+    Accessible.name: "Fila"
+
+    delegate: ItemDelegate {
+        id: row
+        required property var modelData
+        required property int index
+        readonly property bool playing: AudioPlayerModel.hasCurrentMedia
+                                        && AudioPlayerModel.currentMedia.id === modelData.id
+        objectName: "queueRow" + index
+        width: ListView.view.width
+        height: 66
+        focusPolicy: Qt.NoFocus
+        Accessible.name: modelData.title
+        onClicked: {
+            AudioPlayerModel.startItem(row.modelData)
+            if (list.counters)
+                list.counters.setMediaLikesCommentsCount(row.modelData)
+        }
+        background: Rectangle {
+            anchors.fill: parent
+            anchors.leftMargin: 6
+            anchors.rightMargin: 6
+            radius: 20
+            color: row.playing ? Qt.rgba(MyColors.primary.r, MyColors.primary.g, MyColors.primary.b, 90 / 255)
+                               : (row.hovered ? "#1affffff" : "transparent")
+        }
+        contentItem: RowLayout {
+            spacing: 12
+            Item {
+                Layout.leftMargin: 10
+                implicitWidth: 50
+                implicitHeight: 50
+                CachedImage {
+                    anchors.fill: parent
+                    radius: 12
+                    source: row.modelData.coverPhoto
+                    visible: row.modelData.coverPhoto !== ""
+                }
+                Icon {
+                    anchors.centerIn: parent
+                    visible: row.modelData.coverPhoto === ""
+                    glyph: PlayerIcons.audiotrack
+                    color: "white"
+                    size: 30
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    Layout.fillWidth: true
+                    text: row.modelData.title
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: row.modelData.category
+                    color: "white"
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                }
+            }
+            Loader {
+                Layout.rightMargin: 6
+                active: list.menuDelegate !== null
+                sourceComponent: list.menuDelegate
+                property var mediaItem: row.modelData
+                property string streamUrl: AudioPlayerModel.currentStreamLink
+                property string lyrics: AudioPlayerModel.currentLyrics
+                property string chord: AudioPlayerModel.currentChord
+            }
+        }
+    }
+}

@@ -1,0 +1,346 @@
+// The player page and the mini player in the program's window, over a
+// scripted output: what they show, chips, seek bar, queue, settings dialog,
+// colour picker, keyboard, and closing when the audio stops.
+#include "player/AudioPlayerModel.h"
+#include "player/FakeAudioOutput.h"
+#include "library/SQLiteDbProvider.h"
+#include "shell/AppShell.h"
+#include "shell/DeploymentSettings.h"
+#include "shell/ModelRegistry.h"
+#include "shell/Preferences.h"
+#include "shell/QuickPorts.h"
+#include "support/FakeApiClient.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString urlOf(qint64 id, const QString &label)
+{
+    return QStringLiteral("http://127.0.0.1:9/media/%1/%2.mp3").arg(id).arg(label);
+}
+
+Media track(qint64 id, bool twoKeys)
+{
+    Media m;
+    m.id = id;
+    m.http = true;
+    m.title = QStringLiteral("Faixa %1").arg(id);
+    m.category = QStringLiteral("Sertanejo");
+    m.mediaType = QStringLiteral("audio");
+    m.streamUrl = urlOf(id, QStringLiteral("0"));
+    m.chord = QStringLiteral("[00:00.00]C\n[00:05.00]G\n[00:09.00]Am");
+    m.lyrics = QStringLiteral("[00:00.00]um\n[00:05.00]dois\n[00:09.00]tres");
+    if (twoKeys) {
+        m.stream_url_plus_two = urlOf(id, QStringLiteral("+2"));
+        m.chord_plus_two = QStringLiteral("[00:00.00]D\n[00:05.00]A\n[00:09.00]Bm");
+        m.lyrics_plus_two = m.lyrics;
+    }
+    return m;
+}
+
+void collect(QQuickItem *item, QList<QQuickItem *> *out)
+{
+    out->append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, out);
+}
+
+struct Window
+{
+    Preferences prefs;
+    SQLiteDbProvider db;
+    DeploymentSettings settings;
+    FakeApiClient api;
+    StackNavigator navigator{nullptr};
+    DialogAlerts alerts{nullptr};
+    QuickToasts toasts{nullptr};
+    FakeAudioOutput *out = nullptr;
+    std::unique_ptr<ModelRegistry> registry;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    Window()
+    {
+        prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
+        api.setAnswer(QStringLiteral("getmediatotallikesandcomments"),
+                      {{QStringLiteral("total_comments"), 2}, {QStringLiteral("total_likes"), 7},
+                       {QStringLiteral("isLiked"), false}});
+        api.setAnswer(QStringLiteral("discover"), {});
+        api.setRawAnswer(QStringLiteral("update_media_total_views"), "ok", "text/html");
+        Services s;
+        s.preferences = &prefs;
+        s.db = &db;
+        s.api = &api;
+        s.settings = &settings;
+        s.navigator = &navigator;
+        s.alerts = &alerts;
+        s.toasts = &toasts;
+        s.audioOutputFactory = [this](QObject *parent) { return out = new FakeAudioOutput(parent); };
+        registry = std::make_unique<ModelRegistry>(s);
+        registry->registerSharedModels();
+        registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+    }
+    ~Window()
+    {
+        engine.reset();
+        registry.reset();
+    }
+    bool load()
+    {
+        registry->get<AppShell>()->getFirstScreen();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
+        if (engine->rootObjects().isEmpty())
+            return false;
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        if (!window)
+            return false;
+        window->resize(900, 760);
+        window->requestActivate();
+        return true;
+    }
+    AudioPlayerModel &player() { return *registry->get<AudioPlayerModel>(); }
+    QObject *stack() const { return window->findChild<QObject *>(QStringLiteral("mainStack")); }
+    QQuickItem *page() const { return stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr; }
+    QString pageName() const { return page() ? page()->objectName() : QString(); }
+    bool settled() const { return stack() && !stack()->property("busy").toBool(); }
+    QList<QQuickItem *> items() const
+    {
+        QList<QQuickItem *> all;
+        collect(window->contentItem(), &all);
+        return all;
+    }
+    // A visible item of that name anywhere in the window, popups included.
+    QQuickItem *find(const QString &name) const
+    {
+        for (QQuickItem *i : items()) {
+            if (i->objectName() == name && i->isVisible())
+                return i;
+        }
+        return nullptr;
+    }
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    }
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(window, k);
+    }
+    bool openPlayer()
+    {
+        navigator.push(QStringLiteral("/playerpage"));
+        return QTest::qWaitFor([this] { return pageName() == u"PlayPage" && settled(); }, 5000);
+    }
+};
+
+} // namespace
+
+class TestPlayerScreens : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Window> w;
+
+    void openWith(const QList<Media> &queue, int index)
+    {
+        w = std::make_unique<Window>();
+        QVERIFY(w->load());
+        QTRY_COMPARE(w->pageName(), QStringLiteral("HomePage"));
+        w->player().preparePlaylist(queue, queue.at(index));
+        QVERIFY(w->openPlayer());
+    }
+
+private Q_SLOTS:
+    void cleanup() { w.reset(); }
+
+    void pageShowsTheItemAndItsKeys()
+    {
+        openWith({track(1, true), track(2, false)}, 0);
+        QQuickItem *title = w->find(QStringLiteral("titleMarquee"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Faixa 1"));
+        QVERIFY(w->find(QStringLiteral("chipRow")));
+        QVERIFY(w->find(QStringLiteral("chip_0")));
+        QVERIFY(w->find(QStringLiteral("lyricsReader")));
+        // The page counts a view of the item it opened with.
+        QTRY_COMPARE(w->api.count(QStringLiteral("update_media_total_views")), 1);
+
+        w->click(w->find(QStringLiteral("chip_+2")));
+        QCOMPARE(w->out->played.last().toString(), urlOf(1, QStringLiteral("+2")));
+        QCOMPARE(w->prefs.getString(QStringLiteral("1")), QStringLiteral("+2"));
+
+        // The next item has a single key: no chip row.
+        w->click(w->find(QStringLiteral("nextButton")));
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Faixa 2"));
+        QVERIFY(!w->find(QStringLiteral("chipRow")));
+        // ... and the counters follow the item the skip started.
+        QTRY_COMPARE(w->api.count(QStringLiteral("update_media_total_views")), 2);
+        QCOMPARE(w->api.lastParams(QStringLiteral("update_media_total_views")).value(QStringLiteral("media")).toInteger(),
+                 2);
+    }
+
+    void seekBarAndLabels()
+    {
+        openWith({track(1, false)}, 0);
+        QQuickItem *bar = w->find(QStringLiteral("seekBar"));
+        QVERIFY(bar);
+        // 65 s and no duration yet: the slider shows the end, the duration reads 00:00.
+        w->out->sendPosition(65000);
+        QCOMPARE(bar->property("value").toDouble(), 1.0);
+        QCOMPARE(w->find(QStringLiteral("positionLabel"))->property("text").toString(), QStringLiteral("1:05"));
+        QCOMPARE(w->find(QStringLiteral("durationLabel"))->property("text").toString(), QStringLiteral("00:00"));
+        w->out->sendDuration(750400);
+        QCOMPARE(w->find(QStringLiteral("durationLabel"))->property("text").toString(), QStringLiteral("12:30"));
+        QCOMPARE(bar->property("value").toDouble(), 65.0 / 750);
+
+        // The lyrics view runs at the position plus the offset.
+        QQuickItem *reader = w->find(QStringLiteral("lyricsReader"));
+        QCOMPARE(reader->property("position").toLongLong(), 65000);
+        w->player().additemsecs();
+        QCOMPARE(reader->property("position").toLongLong(), 67000);
+
+        // A click on the bar seeks there.
+        const QPointF p = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2));
+        QTest::mouseClick(w->window, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+        QVERIFY(!w->out->seeks.isEmpty());
+        QVERIFY(qAbs(w->out->seeks.last() - 375) < 40);
+    }
+
+    void queueInsteadOfLyrics()
+    {
+        openWith({track(1, true)}, 0);
+        const int plays = int(w->out->played.size());
+        // A queue of one: the skip buttons do nothing.
+        w->click(w->find(QStringLiteral("nextButton")));
+        w->click(w->find(QStringLiteral("previousButton")));
+        QCOMPARE(w->out->played.size(), plays);
+
+        w->click(w->find(QStringLiteral("queueButton")));
+        QVERIFY(w->player().showList());
+        QTRY_VERIFY(w->find(QStringLiteral("songList")));
+        QVERIFY(!w->find(QStringLiteral("timeRow")));
+        QVERIFY(!w->find(QStringLiteral("lyricsReader")));
+        QVERIFY(w->find(QStringLiteral("chipRow")));
+        QVERIFY(w->find(QStringLiteral("actionBar")));
+        QVERIFY(w->find(QStringLiteral("queueRow0")));
+        QVERIFY(!w->find(QStringLiteral("queueRow1")));
+        w->click(w->find(QStringLiteral("queueButton")));
+        QTRY_VERIFY(w->find(QStringLiteral("timeRow")));
+    }
+
+    void keyboard()
+    {
+        openWith({track(1, false), track(2, false), track(3, false)}, 1);
+        w->out->sendDuration(100000);
+        w->out->sendPosition(20000);
+        const int pauses = w->out->pauses;
+        w->key(Qt::Key_Space);
+        QCOMPARE(w->out->pauses, pauses + 1);
+        QVERIFY(!w->player().isPlaying());
+        w->key(Qt::Key_Space);
+        QCOMPARE(w->out->resumes, 1);
+        w->key(Qt::Key_Right);
+        QCOMPARE(w->out->seeks.last(), 25);
+        w->key(Qt::Key_Left);
+        QCOMPARE(w->out->seeks.last(), 20);
+        w->key(Qt::Key_PageDown);
+        QCOMPARE(w->player().currentMedia()->id, 3);
+        w->key(Qt::Key_PageUp);
+        QCOMPARE(w->player().currentMedia()->id, 2);
+
+        // Back on the main window the mini player takes the keys.
+        w->click(w->find(QStringLiteral("backButton")));
+        QTRY_VERIFY(w->pageName() == u"HomePage" && w->settled());
+        QVERIFY(w->player().hasCurrentMedia()); // closing the page leaves the audio
+        w->key(Qt::Key_PageDown);
+        QCOMPARE(w->player().currentMedia()->id, 3);
+    }
+
+    void settingsDialog()
+    {
+        openWith({track(1, false)}, 0);
+        w->click(w->find(QStringLiteral("settingsButton")));
+        QTRY_VERIFY(w->find(QStringLiteral("fontLarger")));
+        QObject *dialog = w->window->findChild<QObject *>(QStringLiteral("lyricsSettings"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(w->find(QStringLiteral("fontValue"))->property("text").toString(), QStringLiteral("18.0"));
+        w->click(w->find(QStringLiteral("fontLarger")));
+        QCOMPARE(w->player().lyricsFont(), 19.0);
+        QCOMPARE(w->find(QStringLiteral("fontValue"))->property("text").toString(), QStringLiteral("19.0"));
+        w->click(w->find(QStringLiteral("align2")));
+        QCOMPARE(w->player().lyricsAlignment(), 2);
+        w->click(w->find(QStringLiteral("offsetLater")));
+        QCOMPARE(w->find(QStringLiteral("offsetValue"))->property("text").toString(), QStringLiteral("-2"));
+        // Keys belong to the dialog while it is open.
+        const int pauses = w->out->pauses;
+        w->key(Qt::Key_Space);
+        QCOMPARE(w->out->pauses, pauses);
+        w->click(w->find(QStringLiteral("settingsOk")));
+        QTRY_VERIFY(!w->find(QStringLiteral("fontLarger")));
+    }
+
+    void colourPicker()
+    {
+        openWith({track(1, false)}, 0);
+        w->click(w->find(QStringLiteral("chordsColourSwatch")));
+        QTRY_VERIFY(w->find(QStringLiteral("okButton")));
+        QTRY_VERIFY(w->find(QStringLiteral("swatch_#2196f3")));
+        w->click(w->find(QStringLiteral("swatch_#2196f3")));
+        w->click(w->find(QStringLiteral("okButton")));
+        QTRY_COMPARE(w->player().chordsColor(), QColor(0x21, 0x96, 0xF3));
+        QTRY_VERIFY(!w->find(QStringLiteral("okButton")));
+
+        // "Cancel" hands back the colour it started with.
+        w->click(w->find(QStringLiteral("lyricsColourSwatch")));
+        QTRY_VERIFY(w->find(QStringLiteral("cancelButton")));
+        w->click(w->find(QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!w->find(QStringLiteral("cancelButton")));
+        QCOMPARE(w->player().lyricsColor().rgba(), 0xFFF44336u);
+        QCOMPARE(w->prefs.getString(PrefKeys::lyricsColors), QString::number(0xFFF44336u));
+    }
+
+    void stoppingClosesThePage()
+    {
+        openWith({track(1, false)}, 0);
+        QCoro::waitFor(w->player()._stopBackgroundAudio());
+        QTRY_COMPARE(w->pageName(), QStringLiteral("HomePage"));
+        QTRY_VERIFY(!w->find(QStringLiteral("MiniPlayer")));
+    }
+
+    void miniPlayer()
+    {
+        w = std::make_unique<Window>();
+        QVERIFY(w->load());
+        QTRY_COMPARE(w->pageName(), QStringLiteral("HomePage"));
+        QVERIFY(!w->find(QStringLiteral("MiniPlayer")));
+        const Media m = track(5, false);
+        w->player().preparePlaylist({m}, m);
+        QTRY_VERIFY(w->find(QStringLiteral("MiniPlayer")));
+        QTRY_COMPARE(w->find(QStringLiteral("MiniPlayer"))->height(), 65.0);
+        // No cover: the audio-track glyph.
+        QVERIFY(w->find(QStringLiteral("audiotrackGlyph")));
+        QCOMPARE(w->find(QStringLiteral("miniTitle"))->property("text").toString(), QStringLiteral("Faixa 5"));
+        w->out->sendDuration(30000);
+        const int pauses = w->out->pauses;
+        w->click(w->find(QStringLiteral("miniPlayPause")));
+        QCOMPARE(w->out->pauses, pauses + 1);
+        w->click(w->find(QStringLiteral("miniTitle")));
+        QTRY_VERIFY(w->pageName() == u"PlayPage" && w->settled());
+    }
+};
+
+QTEST_MAIN(TestPlayerScreens)
+#include "tst_player_screens.moc"
