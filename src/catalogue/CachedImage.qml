@@ -18,7 +18,8 @@ Item {
     Image {
         id: image
         anchors.fill: parent
-        source: root.source
+        // Remote pictures go through the "cover" provider (disk cache, one reply per picture).
+        source: /^https?:/i.test(root.source.toString()) ? "image://cover/" + Qt.btoa(root.source.toString()) : root.source
         asynchronous: true
         fillMode: root.fillMode
         sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)

@@ -155,7 +155,7 @@ int run(int argc, char **argv)
     // Covers and thumbnails load through a disk cache; it outlives the engine.
     ImageCacheFactory imageCache;
     QQmlApplicationEngine engine;
-    engine.setNetworkAccessManagerFactory(&imageCache);
+    ImageCacheFactory::install(engine, imageCache);
     // The module's QML files live under qrc:/Tonvela/.
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(

@@ -16,7 +16,7 @@ tonvela_add_test(tst_browse_feed_search SOURCES catalogue/tst_browse_feed_search
 # Against the reference service over the catalogue the server tests seed once.
 if(TARGET tonvela-server)
     tonvela_add_test(tst_browse_service SOURCES catalogue/tst_browse_service.cpp ${TONVELA_BROWSE_TEST_SUPPORT}
-        LIBS tonvela_servertest LABELS server)
+        LIBS tonvela_servertest LABELS server QML)
     set_tests_properties(tst_browse_service PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
     # The server tests define their environment after this file is read.
     function(tonvela_browse_service_env)
@@ -25,3 +25,4 @@ if(TARGET tonvela-server)
     cmake_language(DEFER CALL tonvela_browse_service_env)
 endif()
 tonvela_add_test(tst_browse_screens SOURCES catalogue/tst_browse_screens.cpp ${TONVELA_BROWSE_TEST_SUPPORT} QML)
+tonvela_add_test(tst_cover_images SOURCES catalogue/tst_cover_images.cpp catalogue/LoopbackServer.cpp catalogue/LoopbackServer.h QML)

@@ -6,6 +6,7 @@
 #include "BrowseFixture.h"
 
 #include "catalogue/HttpApiClient.h"
+#include "catalogue/ImageCache.h"
 #include "library/SQLiteDbProvider.h"
 #include "player/AudioOutput.h"
 #include "player/AudioPlayerModel.h"
@@ -23,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -95,6 +97,8 @@ struct Window
     DialogAlerts alerts{nullptr};
     QuickToasts toasts{nullptr};
     std::unique_ptr<ModelRegistry> registry;
+    QTemporaryDir imageCacheDir;
+    ImageCacheFactory images{imageCacheDir.path()};
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
 
@@ -135,6 +139,7 @@ struct Window
     {
         registry->get<AppShell>()->getFirstScreen();
         engine = std::make_unique<QQmlApplicationEngine>();
+        ImageCacheFactory::install(*engine, images);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
         if (engine->rootObjects().isEmpty())

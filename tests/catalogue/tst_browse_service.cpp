@@ -19,6 +19,11 @@
 #include "library/SQLiteDbProvider.h"
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -38,6 +43,34 @@ QSet<qint64> idSet(const QList<Media> &list)
         out.insert(m.id);
     return out;
 }
+
+QColor average(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32)
+        .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .pixelColor(0, 0);
+}
+
+int distance(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// Covers in a grid; 10 ms in, the first half leaves (cancelled mid-load) and
+// more arrive, as when a list scrolls while its pictures load.
+const char *kCoversQml = "import QtQuick\n"
+                         "import Tonvela\n"
+                         "Flow {\n"
+                         "    id: flow\n"
+                         "    width: 1000; height: 1000\n"
+                         "    property var addresses: []\n"
+                         "    property var shown: addresses.slice(0, addresses.length / 2)\n"
+                         "    Timer { interval: 10; running: true; onTriggered: flow.shown = flow.addresses.slice(addresses.length / 4) }\n"
+                         "    Repeater {\n"
+                         "        model: flow.shown\n"
+                         "        CachedImage { required property string modelData; width: 60; height: 60; source: modelData }\n"
+                         "    }\n"
+                         "}\n";
 
 bool settled(PagedMediaModel &m)
 {
@@ -178,6 +211,75 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.isSearching());
         QVERIFY(!model.hasError());
         QCOMPARE(model.results()->count(), 0);
+    }
+
+    // Every cover shows its own picture, also when loads are cancelled while
+    // others run over the same connections (Qt's own network images mix them
+    // up then).
+    void coversAreTheirOwn()
+    {
+        BrowseFixture f(m_api.get());
+        DashboardModel feed(&f.registry());
+        QTRY_VERIFY(!feed.isLoading());
+        QStringList covers;
+        for (MediaListModel *list : {feed.sliderMedia(), feed.latestAudios(), feed.trendingAudios()}) {
+            for (const Media &m : list->items())
+                covers << m.coverPhoto;
+        }
+        for (const Categories &c : feed.categories()->items())
+            covers << c.thumbnail;
+        QVERIFY(covers.size() >= 20);
+        QHash<QString, QColor> expected;
+        {
+            QNetworkAccessManager nam;
+            for (const QString &address : covers) {
+                QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(address)));
+                QSignalSpy done(reply, &QNetworkReply::finished);
+                QVERIFY(done.wait(10000));
+                const QImage image = QImage::fromData(reply->readAll());
+                QVERIFY2(!image.isNull(), qPrintable(address));
+                expected.insert(address, average(image));
+                reply->deleteLater();
+            }
+        }
+        const QStringList addresses = covers + covers + covers;
+
+        QTemporaryDir cacheDir;
+        ImageCacheFactory factory(cacheDir.path());
+        QQuickView view;
+        ImageCacheFactory::install(*view.engine(), factory);
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(view.engine());
+        component.setData(kCoversQml, QUrl(QStringLiteral("qrc:/test/Covers.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
+        QVERIFY(root);
+        root->setProperty("addresses", addresses);
+        view.setContent(QUrl(), &component, root);
+        view.resize(1000, 1000);
+        view.show();
+        auto images = [root] {
+            QList<QQuickItem *> out;
+            for (QQuickItem *i : root->childItems()) {
+                if (i->property("status").isValid())
+                    out << i;
+            }
+            return out;
+        };
+        const int count = int(addresses.size()) - int(addresses.size()) / 4;
+        QTRY_COMPARE(images().size(), count);
+        auto allReady = [&] {
+            const QList<QQuickItem *> all = images();
+            return std::all_of(all.cbegin(), all.cend(), [](QQuickItem *i) { return i->property("status").toInt() == 1; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allReady(), 10000);
+        const QImage frame = view.grabWindow();
+        for (QQuickItem *i : images()) {
+            const QString address = i->property("source").toUrl().toString();
+            const QPoint at = i->mapToScene(QPointF()).toPoint();
+            const QColor seen = average(frame.copy(at.x(), at.y(), 60, 60));
+            QVERIFY2(distance(seen, expected.value(address)) < 30, qPrintable(address));
+        }
     }
 
     // Covers load once over the network and then from the disk cache.
