@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Shapes
 
@@ -17,6 +18,9 @@ Dialog {
 
     title: "ColorPicker"
     modal: true
+    // Dark like the player it opens over.
+    Material.theme: Material.Dark
+    Overlay.modal: Rectangle { color: "#99000000" }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(340, parent ? parent.width - 24 : 340)
@@ -58,8 +62,6 @@ Dialog {
 
             Shape {
                 anchors.fill: parent
-                layer.enabled: true
-                layer.samples: 4
                 ShapePath {
                     strokeWidth: -1
                     fillGradient: ConicalGradient {
@@ -194,6 +196,7 @@ Dialog {
         Button {
             objectName: "cancelButton"
             text: "Cancel"
+            font.capitalization: Font.MixedCase
             flat: true
             onClicked: dialog.reject()
         }
@@ -202,6 +205,7 @@ Dialog {
             Layout.rightMargin: 8
             Layout.bottomMargin: 4
             text: "OK"
+            font.capitalization: Font.MixedCase
             flat: true
             onClicked: {
                 dialog._ok = true

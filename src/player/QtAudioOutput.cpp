@@ -43,6 +43,13 @@ void QtAudioOutput::ensurePlayer()
         if (s == QMediaPlayer::EndOfMedia)
             Q_EMIT stateChanged(State::Completed);
     });
+    // A seek asked for while the source was still opening is made once it can be.
+    connect(m_player, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable && m_pendingSeekMs >= 0) {
+            m_player->setPosition(m_pendingSeekMs);
+            m_pendingSeekMs = -1;
+        }
+    });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error error, const QString &text) {
         // No message to the user: the item stays in its loading state.
         qCWarning(lcPlayer) << "audio output error =" << error << text;
@@ -52,7 +59,12 @@ void QtAudioOutput::ensurePlayer()
 void QtAudioOutput::play(const QUrl &source)
 {
     ensurePlayer();
+    m_pendingSeekMs = -1;
     m_player->stop();
+    // The same source again (repeat, the same key, the same tile) must open afresh:
+    // QMediaPlayer ignores it otherwise and reports no new duration.
+    if (m_player->source() == source)
+        m_player->setSource(QUrl());
     m_player->setSource(source);
     m_player->play();
 }
@@ -71,6 +83,13 @@ void QtAudioOutput::resume()
 
 void QtAudioOutput::seek(qint64 seconds)
 {
-    if (m_player)
-        m_player->setPosition(qMax<qint64>(0, seconds) * 1000);
+    if (!m_player)
+        return;
+    const qint64 ms = qMax<qint64>(0, seconds) * 1000;
+    if (m_player->isSeekable()) {
+        m_player->setPosition(ms);
+        m_pendingSeekMs = -1;
+    } else {
+        m_pendingSeekMs = ms;
+    }
 }

@@ -28,4 +28,5 @@ private:
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
+    qint64 m_pendingSeekMs = -1;
 };

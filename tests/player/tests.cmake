@@ -18,3 +18,6 @@ endif()
 tonvela_add_test(tst_exit_dialog SOURCES player/tst_exit_dialog.cpp player/FakeAudioOutput.h)
 # The player page and the mini player in the program's window.
 tonvela_add_test(tst_player_screens SOURCES player/tst_player_screens.cpp player/FakeAudioOutput.h QML)
+# Screenshots of the player for the docs (run by hand under Xvfb against tonvela-server).
+qt_add_executable(tonvela-player-shots player/player_shots.cpp)
+target_link_libraries(tonvela-player-shots PRIVATE tonvela_core tonvela_coreplugin Qt6::Test)

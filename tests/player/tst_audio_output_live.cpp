@@ -117,6 +117,36 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= 1, 10000);
     }
 
+    // A seek asked for as soon as the duration is known (the source may not be
+    // seekable yet) still lands.
+    void seekRightAfterOpening()
+    {
+        AudioPlayerModel &m = model();
+        m.preparePlaylist({m_audio.at(0)}, m_audio.at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!m.isLoading(), kOpenMs);
+        m.seekTo(20);
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= 20, 8000);
+    }
+
+    // Repeat: the item that ends opens again from 0 (the same source, reopened).
+    void repeatOpensTheSameItemAgain()
+    {
+        AudioPlayerModel &m = model();
+        m.preparePlaylist({m_audio.at(0), m_audio.at(1)}, m_audio.at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!m.isLoading(), kOpenMs);
+        m.changeRepeat();
+        QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= 1, 10000);
+        seekNearEnd(m);
+        QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= m.durationSeconds() - 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.isLoading() || m.positionSeconds() < 3, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.isLoading(), kOpenMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= 1, 10000);
+        QVERIFY(m.positionSeconds() < 10);
+        QCOMPARE(m.currentMedia()->id, m_audio.at(0).id);
+        m.changeRepeat();
+    }
+
     void pauseAndResume()
     {
         AudioPlayerModel &m = model();
