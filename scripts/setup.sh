@@ -16,6 +16,7 @@ PACKAGES=(
   gstreamer1.0-libav gstreamer1.0-tools libcpp-httplib-dev libssl-dev
   fonts-material-design-icons-iconfont fonts-dejavu-core xvfb xauth imagemagick
   libbenchmark-dev
+  libgstreamer1.0-dev
 )
 
 missing=()

@@ -5,7 +5,30 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 
-QtAudioOutput::QtAudioOutput(QObject *parent) : AudioOutput(parent) {}
+QtAudioOutput::QtAudioOutput(QObject *parent) : AudioOutput(parent)
+{
+    m_firstPosition.setInterval(4);
+    m_firstPosition.setTimerType(Qt::PreciseTimer);
+    connect(&m_firstPosition, &QTimer::timeout, this, &QtAudioOutput::pollFirstPosition);
+}
+
+void QtAudioOutput::pollFirstPosition()
+{
+    if (!m_player || m_player->playbackState() != QMediaPlayer::PlayingState) {
+        m_firstPosition.stop();
+        return;
+    }
+    const qint64 ms = m_player->position();
+    // A source that never starts (broken, unreachable) is not polled for ever.
+    if (ms <= 0 && m_pollClock.elapsed() > maxPollMs) {
+        m_firstPosition.stop();
+        return;
+    }
+    if (ms > 0) {
+        m_firstPosition.stop();
+        Q_EMIT positionChanged(ms);
+    }
+}
 
 QtAudioOutput::~QtAudioOutput()
 {
@@ -25,10 +48,16 @@ void QtAudioOutput::ensurePlayer()
         if (ms > 0)
             Q_EMIT durationChanged(ms);
     });
-    connect(m_player, &QMediaPlayer::positionChanged, this, &AudioOutput::positionChanged);
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+        if (ms > 0)
+            m_firstPosition.stop();
+        Q_EMIT positionChanged(ms);
+    });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
         switch (s) {
         case QMediaPlayer::PlayingState:
+            m_pollClock.start();
+            m_firstPosition.start();
             Q_EMIT stateChanged(State::Playing);
             break;
         case QMediaPlayer::PausedState:
@@ -60,7 +89,6 @@ void QtAudioOutput::play(const QUrl &source)
 {
     ensurePlayer();
     m_pendingSeekMs = -1;
-    m_player->stop();
     // The same source again (repeat, the same key, the same tile) must open afresh:
     // QMediaPlayer ignores it otherwise and reports no new duration.
     if (m_player->source() == source)

@@ -2,6 +2,9 @@
 
 #include "player/AudioOutput.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 class QMediaPlayer;
 class QAudioOutput;
 
@@ -25,8 +28,14 @@ public:
 
 private:
     void ensurePlayer();
+    void pollFirstPosition();
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
     qint64 m_pendingSeekMs = -1;
+    // Qt reports the position every 100 ms; the first one after a start is polled
+    // for, so the time labels and the lyrics follow as soon as the audio flows.
+    QTimer m_firstPosition;
+    QElapsedTimer m_pollClock;
+    static constexpr qint64 maxPollMs = 5000;
 };
