@@ -315,7 +315,16 @@ private Q_SLOTS:
     void stoppingClosesThePage()
     {
         openWith({track(1, false)}, 0);
+        QQuickItem *page = w->page();
         QCoro::waitFor(w->player()._stopBackgroundAudio());
+        // While it closes, the page shows only that it is cleaning up.
+        QQuickItem *cleaning = nullptr;
+        for (QQuickItem *i : page->findChildren<QQuickItem *>()) {
+            if (i->objectName() == u"cleaningUp")
+                cleaning = i;
+        }
+        QVERIFY(cleaning && cleaning->isVisible());
+        QVERIFY(!page->findChild<QQuickItem *>(QStringLiteral("playerBody"))->isVisible());
         QTRY_COMPARE(w->pageName(), QStringLiteral("HomePage"));
         QTRY_VERIFY(!w->find(QStringLiteral("MiniPlayer")));
     }
