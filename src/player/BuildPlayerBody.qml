@@ -46,11 +46,13 @@ Rectangle {
                 visible: !AudioPlayerModel.showList
             }
             Loader {
+                id: queueLoader
                 anchors.fill: parent
                 active: AudioPlayerModel.showList
-                sourceComponent: SongListCarousel {
-                    objectName: "songList"
-                    counters: body.counters
+                source: "SongListCarousel.qml"
+                onLoaded: {
+                    queueLoader.item.objectName = "songList"
+                    queueLoader.item.counters = Qt.binding(() => body.counters)
                 }
             }
         }

@@ -240,6 +240,20 @@ private Q_SLOTS:
         QTRY_VERIFY(w->find(QStringLiteral("timeRow")));
     }
 
+    void queueRowStartsItsItem()
+    {
+        openWith({track(1, false), track(2, false), track(3, false)}, 0);
+        QTRY_COMPARE(w->api.count(QStringLiteral("update_media_total_views")), 1);
+        w->click(w->find(QStringLiteral("queueButton")));
+        QTRY_VERIFY(w->find(QStringLiteral("queueRow2")));
+        w->click(w->find(QStringLiteral("queueRow2")));
+        QCOMPARE(w->player().currentMedia()->id, 3);
+        QCOMPARE(w->out->played.last().toString(), urlOf(3, QStringLiteral("0")));
+        QTRY_COMPARE(w->api.count(QStringLiteral("update_media_total_views")), 2);
+        QCOMPARE(w->api.lastParams(QStringLiteral("update_media_total_views")).value(QStringLiteral("media")).toInteger(),
+                 3);
+    }
+
     void keyboard()
     {
         openWith({track(1, false), track(2, false), track(3, false)}, 1);
