@@ -53,8 +53,12 @@ QCoro::Task<void> MediaPlayerModel::getMediaLikesCommentsCount()
         co_return;
     QPointer<MediaPlayerModel> self(this);
     const QString email = m_user ? m_user->email : QString();
-    const auto answer = co_await api->getMediaTotalLikesAndComments(m_media->id, email);
+    const qint64 asked = m_media->id;
+    const auto answer = co_await api->getMediaTotalLikesAndComments(asked, email);
     if (!self)
+        co_return;
+    // Pointed at another item meanwhile: these counts are not the ones on screen.
+    if (!m_media || m_media->id != asked)
         co_return;
     if (!answer) {
         qCWarning(lcPlayer) << "getmediatotallikesandcomments =" << answer.error().message;

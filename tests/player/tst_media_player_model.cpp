@@ -102,6 +102,27 @@ private Q_SLOTS:
                  43);
     }
 
+    // A late answer for the item shown before a skip does not land on the new one.
+    void lateCountersOfThePreviousItemAreDropped()
+    {
+        Rig rig;
+        const QString endpoint = QStringLiteral("getmediatotallikesandcomments");
+        rig.api.queueAnswer(endpoint, counters(99, 99, true));
+        rig.api.queueAnswer(endpoint, counters(5, 6, false));
+        rig.api.hold(endpoint);
+        auto m = rig.model(kUser, item(42));
+        m->setMediaLikesCommentsCount(item(43));
+        QList<int> shown;
+        connect(m.get(), &MediaPlayerModel::changed, this, [&] { shown << m->totalLikes(); });
+        QTRY_COMPARE(rig.api.count(endpoint), 2);
+        rig.api.release(endpoint);
+        QTRY_COMPARE(m->totalLikes(), 6);
+        QTest::qWait(20);
+        QCOMPARE(shown, QList<int>{6});
+        QCOMPARE(m->totalComments(), 5);
+        QVERIFY(!m->isLiked());
+    }
+
     void failedCountersKeepTheItemsOwn()
     {
         Rig rig;
