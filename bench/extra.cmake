@@ -24,3 +24,12 @@ if(TARGET bench_player_start AND TARGET tonvela-server AND GSTREAMER_FOUND)
 elseif(TARGET bench_player_start)
     set_target_properties(bench_player_start PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
+# bench_startup_feed: start-up until the home feed is shown, over tonvela-server.
+if(TARGET bench_startup_feed AND TARGET tonvela-server)
+    target_compile_definitions(bench_startup_feed PRIVATE
+        TONVELA_BIN="$<TARGET_FILE:tonvela>" TONVELA_SERVER_BIN="$<TARGET_FILE:tonvela-server>"
+        TONVELA_SERVER_TEST_DATA="${CMAKE_BINARY_DIR}/server-test-data")
+    add_dependencies(bench_startup_feed tonvela tonvela-server)
+elseif(TARGET bench_startup_feed)
+    set_target_properties(bench_startup_feed PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()

@@ -2,6 +2,7 @@
 
 #include "catalogue/HttpApiClient.h"
 #include "catalogue/ImageCache.h"
+#include "catalogue/StartupProbe.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppShell.h"
 #include "shell/AppStateNotifier.h"
@@ -163,6 +164,7 @@ int run(int argc, char **argv)
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
     reportFirstFrameIfAsked(engine);
+    StartupProbe::reportFeedShownIfAsked(engine);
     const int rc = app.exec();
     preferences.sync();
     return rc;
