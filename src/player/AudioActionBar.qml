@@ -11,6 +11,7 @@ Item {
     // Shown only for catalogue items; given `item`, `streamUrl`, `lyrics`, `chord`.
     property Component downloadDelegate: null
     property Component menuDelegate: null
+    readonly property bool dialogOpen: picker.opened
 
     implicitHeight: 50
 

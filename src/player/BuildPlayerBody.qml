@@ -11,6 +11,8 @@ Rectangle {
     property MediaPlayerModel counters
     property alias lyricsPanel: lyricsPanel
     property alias settingsDialog: settingsDialog
+    // A dialog of the page is open: the page's keys belong to it.
+    readonly property bool dialogOpen: settingsDialog.opened || actionBar.dialogOpen
     signal backRequested()
 
     ColumnLayout {
@@ -73,6 +75,7 @@ Rectangle {
         }
 
         AudioActionBar {
+            id: actionBar
             objectName: "actionBar"
             Layout.fillWidth: true
             Layout.preferredHeight: 50

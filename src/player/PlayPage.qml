@@ -38,7 +38,7 @@ RoutePage {
     }
 
     // Page-turner pedals and the keyboard.
-    readonly property bool keysEnabled: onTop && hasItem && !body.settingsDialog.opened
+    readonly property bool keysEnabled: onTop && hasItem && !body.dialogOpen
     Shortcut { sequence: "Space"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.onPressed() }
     Shortcut { sequence: "Left"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.seekBy(-5) }
     Shortcut { sequence: "Right"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.seekBy(5) }

@@ -299,9 +299,9 @@ private Q_SLOTS:
         w->click(w->find(QStringLiteral("offsetLater")));
         QCOMPARE(w->find(QStringLiteral("offsetValue"))->property("text").toString(), QStringLiteral("-2"));
         // Keys belong to the dialog while it is open.
-        const int pauses = w->out->pauses;
+        const int calls = w->out->pauses + w->out->resumes;
         w->key(Qt::Key_Space);
-        QCOMPARE(w->out->pauses, pauses);
+        QCOMPARE(w->out->pauses + w->out->resumes, calls);
         w->click(w->find(QStringLiteral("settingsOk")));
         QTRY_VERIFY(!w->find(QStringLiteral("fontLarger")));
     }
@@ -320,6 +320,9 @@ private Q_SLOTS:
         // "Cancel" hands back the colour it started with.
         w->click(w->find(QStringLiteral("lyricsColourSwatch")));
         QTRY_VERIFY(w->find(QStringLiteral("cancelButton")));
+        const int calls = w->out->pauses + w->out->resumes;
+        w->key(Qt::Key_Space); // the page's keys wait while the picker is open
+        QCOMPARE(w->out->pauses + w->out->resumes, calls);
         w->click(w->find(QStringLiteral("cancelButton")));
         QTRY_VERIFY(!w->find(QStringLiteral("cancelButton")));
         QCOMPARE(w->player().lyricsColor().rgba(), 0xFFF44336u);
