@@ -22,7 +22,10 @@
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 
+#include <sys/prctl.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -47,6 +50,8 @@ bool startServer(QProcess &server, QTemporaryDir &dir)
     // Output goes to a file: a pipe nobody drains would block the server's log.
     const QString logPath = dir.filePath(QStringLiteral("server.log"));
     server.setStandardOutputFile(logPath);
+    // The server ends with the benchmark, however the benchmark ends.
+    server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     server.setStandardErrorFile(logPath, QIODevice::Append);
     server.start(QStringLiteral(TONVELA_SERVER_BIN), {QStringLiteral("--port"), QStringLiteral("0"),
                                                       QStringLiteral("--data"), data, QStringLiteral("--db"), db});
