@@ -54,14 +54,11 @@ Item {
             implicitWidth: 50
             implicitHeight: 50
             readonly property string cover: AudioPlayerModel.hasCurrentMedia ? AudioPlayerModel.currentMedia.coverPhoto : ""
-            Image {
+            // Through the program's cover cache, as every list does.
+            CachedImage {
                 anchors.fill: parent
                 source: parent.cover
                 visible: parent.cover !== ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: 100
-                sourceSize.height: 100
             }
             Icon {
                 objectName: "audiotrackGlyph"

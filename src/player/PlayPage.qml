@@ -49,13 +49,10 @@ RoutePage {
     Item {
         anchors.fill: parent
         visible: page.hasItem
-        Image {
+        CachedImage {
             id: cover
             anchors.fill: parent
             source: page.hasItem ? AudioPlayerModel.currentMedia.coverPhoto : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: 400
             visible: false
         }
         GaussianBlur {
