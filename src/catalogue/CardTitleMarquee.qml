@@ -1,5 +1,4 @@
 import QtQuick
-import Tonvela
 
 // One line that scrolls sideways when it does not fit: it waits 3 seconds,
 // moves to its end in 800 ms, waits, and moves back.

@@ -21,7 +21,11 @@ RoutePage {
     }
 
     // The first page right after the screen is first shown.
-    Component.onCompleted: Qt.callLater(() => mediaModel.loadItems(page.categoryId))
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: mediaModel.loadItems(page.categoryId)
+    }
     // Keys (Esc closes the screen) reach the stack through the page in front.
     StackView.onActivated: forceActiveFocus()
 
@@ -63,8 +67,8 @@ RoutePage {
                 onRefreshRequested: mediaModel.loadItems(page.categoryId)
                 onLoadMoreRequested: mediaModel.loadMoreItems()
                 delegate: ItemTile {
-                    width: list.width
-                    listModel: mediaModel.items
+                    width: ListView.view.width
+                    listModel: ListView.view.model
                 }
             }
         }

@@ -19,6 +19,7 @@ Item {
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     readonly property int columns: CategoriesScreenRouteState.getItemCount(windowWidth)
     readonly property real ratio: CategoriesScreenRouteState.getItemchildAspectRatio(windowWidth)
+    // Gaps between the columns and between the rows (the cells below carry them).
     readonly property real columnSpacing: 10
     readonly property real rowSpacing: 8
 
@@ -65,12 +66,13 @@ Item {
             required property string name
             required property string thumbnail
             required property var mediaCount
-            width: grid.cellWidth
-            height: grid.cellHeight
+            width: (GridView.view as GridView)?.cellWidth ?? 0
+            height: (GridView.view as GridView)?.cellHeight ?? 0
             CategoryTile {
-                width: grid.tileWidth
-                height: grid.cellHeight - screen.rowSpacing
-                listModel: categoriesModel.categories
+                // The cell carries the gaps at its right and foot.
+                width: cell.width - 10
+                height: cell.height - 8
+                listModel: cell.GridView.view.model
                 index: cell.index
                 name: cell.name
                 thumbnail: cell.thumbnail

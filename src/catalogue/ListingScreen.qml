@@ -11,7 +11,11 @@ Item {
     property string headerText
 
     // The first page right after the screen is first shown.
-    Component.onCompleted: Qt.callLater(screen.listing.loadItems)
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: screen.listing.loadItems()
+    }
 
     NoitemScreen {
         anchors.fill: parent
@@ -31,19 +35,29 @@ Item {
 
         header: Text {
             objectName: "listingHeader"
-            width: list.width
             leftPadding: 12
             topPadding: 12
             bottomPadding: 8
-            text: screen.headerText
             font.pixelSize: 18
             font.bold: true
             color: AppStateNotifier.themeData.text
         }
 
         delegate: ItemTile {
-            width: list.width
-            listModel: screen.listing.items
+            width: ListView.view.width
+            listModel: ListView.view.model
         }
+    }
+
+    // The header row is made by the list: it gets its text and width here.
+    Binding {
+        target: list.headerItem
+        property: "text"
+        value: screen.headerText
+    }
+    Binding {
+        target: list.headerItem
+        property: "width"
+        value: list.width
     }
 }

@@ -5,7 +5,7 @@ import Tonvela
 // as pulling up (it also repeats a failed load).
 Item {
     id: footer
-    property int state: RefreshController.FooterIdle
+    property int footerState: RefreshController.FooterIdle
     // The list is pulled far enough: releasing it loads more.
     property bool ready: false
     signal loadRequested()
@@ -17,8 +17,8 @@ Item {
         anchors.centerIn: parent
         height: 55
         verticalAlignment: Text.AlignVCenter
-        visible: footer.state !== RefreshController.Loading
-        text: footer.state === RefreshController.LoadFailed ? "Falha ao carregar! Clique em repetir!"
+        visible: footer.footerState !== RefreshController.Loading
+        text: footer.footerState === RefreshController.LoadFailed ? "Falha ao carregar! Clique em repetir!"
             : footer.ready ? "solte para carregar mais" : "Puxe para Carregar"
         color: AppStateNotifier.themeData.text
         font.pixelSize: 14
@@ -28,11 +28,11 @@ Item {
         anchors.centerIn: parent
         width: 30
         height: 30
-        visible: footer.state === RefreshController.Loading
+        visible: footer.footerState === RefreshController.Loading
     }
     MouseArea {
         anchors.fill: parent
-        enabled: footer.state !== RefreshController.Loading
+        enabled: footer.footerState !== RefreshController.Loading
         cursorShape: Qt.PointingHandCursor
         onClicked: footer.loadRequested()
     }

@@ -37,6 +37,7 @@ Item {
             color: MyColors.primary
         }
         Button {
+            id: retryButton
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 180
@@ -53,7 +54,7 @@ Item {
             }
             background: Rectangle {
                 radius: 20
-                color: parent.down ? Qt.darker(MyColors.primary, 1.2) : MyColors.primary
+                color: retryButton.down ? Qt.darker(MyColors.primary, 1.2) : MyColors.primary
             }
         }
     }

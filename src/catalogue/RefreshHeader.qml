@@ -8,14 +8,14 @@ Item {
     id: header
     // How far the list is pulled past its top, in pixels.
     property real pull: 0
-    property int state: RefreshController.HeaderIdle
+    property int headerState: RefreshController.HeaderIdle
     property real triggerDistance: 60
 
     height: 60
     Accessible.role: Accessible.Indicator
-    Accessible.name: state === RefreshController.Refreshing ? "Atualizando"
-                   : state === RefreshController.Completed ? "Atualizado"
-                   : state === RefreshController.RefreshFailed ? "Falha ao atualizar" : "Puxe para atualizar"
+    Accessible.name: header.headerState === RefreshController.Refreshing ? "Atualizando"
+                   : header.headerState === RefreshController.Completed ? "Atualizado"
+                   : header.headerState === RefreshController.RefreshFailed ? "Falha ao atualizar" : "Puxe para atualizar"
 
     Rectangle {
         id: drop
@@ -23,21 +23,21 @@ Item {
         y: 15
         width: 30
         // The drop lengthens with the pull until the refresh is triggered.
-        height: header.state === RefreshController.HeaderIdle
+        height: header.headerState === RefreshController.HeaderIdle
                 ? 30 + Math.min(1, header.pull / header.triggerDistance) * 14 : 30
         radius: 15
         color: "#9e9e9e"
-        visible: header.state !== RefreshController.Refreshing
+        visible: header.headerState !== RefreshController.Refreshing
 
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 7.5
             size: 15
             color: "white"
-            glyph: header.state === RefreshController.Completed ? "\ue876" // done
-                 : header.state === RefreshController.RefreshFailed ? "\ue002" // warning
+            glyph: header.headerState === RefreshController.Completed ? "\ue876" // done
+                 : header.headerState === RefreshController.RefreshFailed ? "\ue002" // warning
                  : Icons.refresh
-            rotation: header.state === RefreshController.HeaderIdle ? Math.min(1, header.pull / header.triggerDistance) * 270 : 0
+            rotation: header.headerState === RefreshController.HeaderIdle ? Math.min(1, header.pull / header.triggerDistance) * 270 : 0
         }
     }
 
@@ -45,6 +45,6 @@ Item {
         anchors.centerIn: parent
         width: 30
         height: 30
-        visible: header.state === RefreshController.Refreshing
+        visible: header.headerState === RefreshController.Refreshing
     }
 }

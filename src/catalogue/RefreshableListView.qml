@@ -28,13 +28,40 @@ ListView {
     topMargin: headerActive ? triggerDistance : 0
     ScrollBar.vertical: ScrollBar {}
 
-    footer: LoadMoreFooter {
-        width: list.width
-        height: list.pullUpEnabled ? 60 : 0
-        visible: list.pullUpEnabled
-        state: list.footerState
-        ready: list.pulledUp >= list.triggerDistance
-        onLoadRequested: list.requestMore()
+    footer: LoadMoreFooter {}
+
+    // The footer is made by the list: its size and state are set here.
+    Binding {
+        target: list.footerItem
+        property: "width"
+        value: list.width
+    }
+    Binding {
+        target: list.footerItem
+        property: "height"
+        value: list.pullUpEnabled ? 60 : 0
+    }
+    Binding {
+        target: list.footerItem
+        property: "visible"
+        value: list.pullUpEnabled
+    }
+    Binding {
+        target: list.footerItem
+        property: "footerState"
+        value: list.footerState
+    }
+    Binding {
+        target: list.footerItem
+        property: "ready"
+        value: list.pulledUp >= list.triggerDistance
+    }
+    Connections {
+        target: list.footerItem
+        ignoreUnknownSignals: true
+        function onLoadRequested() {
+            list.requestMore()
+        }
     }
 
     function requestRefresh() {
@@ -71,7 +98,7 @@ ListView {
         // Active: it sits in the top margin and scrolls with the content.
         y: list.headerActive ? list.originY - list.topMargin - list.contentY : list.pulledDown - height
         pull: list.pulledDown
-        state: list.headerState
+        headerState: list.headerState
         triggerDistance: list.triggerDistance
     }
 

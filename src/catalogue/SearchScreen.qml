@@ -102,8 +102,8 @@ RoutePage {
         model: searchModel.results
         onLoadMoreRequested: searchModel.fetchMoreSearch()
         delegate: ItemTile {
-            width: results.width
-            listModel: searchModel.results
+            width: ListView.view.width
+            listModel: ListView.view.model
         }
     }
 

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import Tonvela
 
 // A placeholder list while the feed loads: grey boxes with a lighter band
 // sweeping left to right every 1.5 seconds.
