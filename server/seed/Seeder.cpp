@@ -75,7 +75,7 @@ struct Variant
 
 struct PlannedTrack
 {
-    const TrackSpec *spec;
+    const TrackEntry *entry;
     std::vector<Variant> variants;
 };
 
@@ -88,12 +88,12 @@ bool makeTrack(const PlannedTrack &t, int *made, QString *error)
             missing.push_back(&v);
     if (missing.empty())
         return true;
-    const QString tmp = mediaDir() + QStringLiteral("/.tmp/track-%1").arg(t.spec->song.id);
+    const QString tmp = mediaDir() + QStringLiteral("/.tmp/track-%1").arg(t.entry->song.id);
     QDir(tmp).removeRecursively();
     QDir().mkpath(tmp);
     QElapsedTimer dbg;
     dbg.start();
-    const Arrangement arr = arrange(t.spec->song);
+    const Arrangement arr = arrange(t.entry->song);
     QStringList args;
     for (const Variant *v : missing) {
         const QString wav = tmp + QStringLiteral("/k%1.wav").arg(v->shift);
@@ -113,7 +113,7 @@ bool makeTrack(const PlannedTrack &t, int *made, QString *error)
     if (!gstLaunch(args, error))
         return false;
     if (qEnvironmentVariableIsSet("TONVELA_SEED_TRACE"))
-        fprintf(stderr, "track %d: %zu keys render %lld ms encode %lld ms\n", t.spec->song.id, missing.size(), rendered, dbg.elapsed() - rendered);
+        fprintf(stderr, "track %d: %zu keys render %lld ms encode %lld ms\n", t.entry->song.id, missing.size(), rendered, dbg.elapsed() - rendered);
     for (const Variant *v : missing) {
         if (!publish(tmp + QStringLiteral("/k%1.mp3").arg(v->shift), mediaDir() + u'/' + v->rel)) {
             *error = QStringLiteral("cannot store ") + v->rel;
@@ -288,7 +288,7 @@ Report run()
     QSet<QString> keep;
     QStringList keepPrefixes;
     std::vector<PlannedTrack> plan;
-    for (const TrackSpec &t : allTracks) {
+    for (const TrackEntry &t : allTracks) {
         PlannedTrack p{&t, {}};
         const QString recipe = songRecipe(t.song);
         for (int shift : t.song.shifts) {
@@ -320,7 +320,7 @@ Report run()
                 QString error;
                 if (!makeTrack(plan[i], &n, &error)) {
                     std::lock_guard lock(errorsMutex);
-                    workerErrors << QStringLiteral("track %1: %2").arg(plan[i].spec->song.id).arg(error);
+                    workerErrors << QStringLiteral("track %1: %2").arg(plan[i].entry->song.id).arg(error);
                 }
                 made += n;
             }
@@ -337,7 +337,7 @@ Report run()
         catThumb[c.id] = QStringLiteral("/media/") + rel;
     }
     std::map<int, QString> trackCover;
-    for (const TrackSpec &t : allTracks) {
+    for (const TrackEntry &t : allTracks) {
         const CategorySpec &c = *catById.at(t.category);
         const QString title = u8(t.song.title);
         const QString recipe = QStringLiteral("track|%1|%2|%3|%4").arg(t.song.id).arg(title, u8(c.name)).arg(c.color);
@@ -349,7 +349,7 @@ Report run()
     }
     std::map<int, VideoResult> videoOut;
     std::map<int, QString> videoCover;
-    for (const VideoSpec &v : allVideos) {
+    for (const VideoEntry &v : allVideos) {
         const CategorySpec &c = *catById.at(v.category);
         const QString title = u8(v.title);
         const QString recipe = QStringLiteral("video|%1|%2|%3").arg(v.id).arg(title).arg(c.color);
@@ -369,7 +369,7 @@ Report run()
     }
     report.videos = int(allVideos.size());
     std::map<int, QString> liveCover;
-    for (const LiveSpec &l : liveChannels()) {
+    for (const LiveEntry &l : liveChannels()) {
         const QString title = u8(l.title);
         const QString rel = coverRel(QStringLiteral("covers"), 900 + l.id, QStringLiteral("live|%1|%2").arg(l.id).arg(title));
         if (!saveJpeg(drawBanner(title, QStringLiteral("● AO VIVO"), 0xFFC62828, uint32_t(900 + l.id), QSize(640, 360)), rel))
@@ -416,7 +416,7 @@ Report run()
         Stmt key("INSERT INTO media_keys(media_id, shift, stream, chord) VALUES(?, ?, ?, ?)");
         // Interleave the styles so that the newest items come from every category.
         for (const PlannedTrack &p : plan) {
-            const TrackSpec &t = *p.spec;
+            const TrackEntry &t = *p.entry;
             const Song &s = t.song;
             const int rank = ((s.id - 1) % 7) * 6 + (s.id - 1) / 7;
             const QString category = u8(catById.at(t.category)->name);
@@ -441,7 +441,7 @@ Report run()
             }
             audioIds.push_back(s.id);
         }
-        for (const VideoSpec &v : allVideos) {
+        for (const VideoEntry &v : allVideos) {
             const VideoResult &r = videoOut[v.id];
             const QString category = u8(catById.at(v.category)->name);
             media.reset();
@@ -455,7 +455,7 @@ Report run()
         Stmt live("INSERT INTO livestreams(id, title, cover, source, type, description, is_free)"
                   " VALUES(?1, ?2, ?3, ?4, 'm3u8', ?5, 1) ON CONFLICT(id) DO UPDATE SET title = ?2, cover = ?3,"
                   " source = ?4, description = ?5");
-        for (const LiveSpec &l : liveChannels()) {
+        for (const LiveEntry &l : liveChannels()) {
             live.reset();
             live.args(l.id, l.title, ss(liveCover[l.id]), ss(QStringLiteral("/live/%1/index.m3u8").arg(l.id)), l.description)
                 .run();

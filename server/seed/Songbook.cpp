@@ -149,11 +149,11 @@ std::vector<CategorySpec> categories()
     };
 }
 
-std::vector<TrackSpec> tracks()
+std::vector<TrackEntry> tracks()
 {
     // Key variants besides "0", taken in this order for tracks with fewer keys.
     static const int extra[] = {2, -2, -3, 1, -1, 3, -4};
-    std::vector<TrackSpec> out;
+    std::vector<TrackEntry> out;
     const auto cats = categories();
     int id = 1;
     for (size_t c = 0; c < styles().size(); ++c) {
@@ -183,13 +183,13 @@ std::vector<TrackSpec> tracks()
             for (int k = 0; k < count; ++k)
                 s.shifts.push_back(extra[(size_t(k) + size_t(j)) % 7]);
             const auto &subs = cats[c].subs;
-            out.push_back(TrackSpec{s, cats[c].id, subs[size_t(j) % subs.size()].first, st.blurb, j % 3 == 0});
+            out.push_back(TrackEntry{s, cats[c].id, subs[size_t(j) % subs.size()].first, st.blurb, j % 3 == 0});
         }
     }
     return out;
 }
 
-std::vector<VideoSpec> videos()
+std::vector<VideoEntry> videos()
 {
     return {
         {101, "Aquecimento vocal: lábios e língua", "mp4_video",
@@ -207,7 +207,7 @@ std::vector<VideoSpec> videos()
     };
 }
 
-std::vector<LiveSpec> liveChannels()
+std::vector<LiveEntry> liveChannels()
 {
     return {
         {1, "Rádio Tonvela ao vivo", "Playbacks tocando o dia inteiro."},

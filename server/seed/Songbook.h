@@ -16,7 +16,7 @@ struct CategorySpec
     std::vector<std::pair<int, std::string>> subs;
 };
 
-struct TrackSpec
+struct TrackEntry
 {
     Song song;
     int category;
@@ -25,7 +25,7 @@ struct TrackSpec
     bool featured;
 };
 
-struct VideoSpec
+struct VideoEntry
 {
     int id;
     std::string title;
@@ -37,7 +37,7 @@ struct VideoSpec
     std::string youtubeId; // for youtube_video
 };
 
-struct LiveSpec
+struct LiveEntry
 {
     int id;
     std::string title;
@@ -51,9 +51,9 @@ struct PersonSpec
 };
 
 std::vector<CategorySpec> categories();
-std::vector<TrackSpec> tracks();
-std::vector<VideoSpec> videos();
-std::vector<LiveSpec> liveChannels();
+std::vector<TrackEntry> tracks();
+std::vector<VideoEntry> videos();
+std::vector<LiveEntry> liveChannels();
 std::vector<PersonSpec> commenters();
 const std::vector<std::string> &commentTexts();
 const std::vector<std::string> &replyTexts();

@@ -267,33 +267,33 @@ bool segmentTs(const QString &tsFile, const QString &outDir, const QString &play
 
 } // namespace
 
-bool makeVideo(const VideoSpec &spec, uint32_t color, VideoResult *out, QString *error)
+bool makeVideo(const VideoEntry &entry, uint32_t color, VideoResult *out, QString *error)
 {
-    if (spec.videoType == "youtube_video") {
-        out->stream = QString::fromStdString(spec.youtubeId);
+    if (entry.videoType == "youtube_video") {
+        out->stream = QString::fromStdString(entry.youtubeId);
         out->durationMs = 0;
         return true;
     }
-    const QString title = QString::fromStdString(spec.title);
+    const QString title = QString::fromStdString(entry.title);
     const QString caption = QStringLiteral("Vídeo aula Tonvela");
     const QString hash = recipeHash(QStringLiteral("%1|%2|%3|%4|%5|%6")
                                         .arg(kVideoVersion)
                                         .arg(kSynthVersion)
-                                        .arg(title, QString::fromStdString(spec.videoType))
-                                        .arg(spec.seconds)
+                                        .arg(title, QString::fromStdString(entry.videoType))
+                                        .arg(entry.seconds)
                                         .arg(color));
-    const QString rel = QStringLiteral("videos/%1").arg(spec.id);
+    const QString rel = QStringLiteral("videos/%1").arg(entry.id);
     const QString dir = mediaDir() + u'/' + rel;
     QDir().mkpath(dir);
-    const QString tmp = mediaDir() + QStringLiteral("/.tmp/video-%1-%2").arg(spec.id).arg(hash);
+    const QString tmp = mediaDir() + QStringLiteral("/.tmp/video-%1-%2").arg(entry.id).arg(hash);
     QDir(tmp).removeRecursively();
     QDir().mkpath(tmp);
     const QString wav = tmp + QStringLiteral("/audio.wav");
-    out->durationMs = spec.seconds * 1000;
-    const int tonic = spec.id % 7;
+    out->durationMs = entry.seconds * 1000;
+    const int tonic = entry.id % 7;
 
     bool ok = true;
-    if (spec.videoType == "m3u8_video") {
+    if (entry.videoType == "m3u8_video") {
         const QString name = QStringLiteral("hls-") + hash;
         out->stream = QStringLiteral("/media/") + rel + u'/' + name + QStringLiteral("/index.m3u8");
         out->keepPrefix = rel + u'/' + name;
@@ -301,14 +301,14 @@ bool makeVideo(const VideoSpec &spec, uint32_t color, VideoResult *out, QString 
             const QString seg = tmp + QStringLiteral("/hls");
             QDir().mkpath(seg);
             const QString ts = tmp + QStringLiteral("/all.ts");
-            ok = lessonWav(wav, spec.seconds, tonic) &&
+            ok = lessonWav(wav, entry.seconds, tonic) &&
                  encode(tsMux(ts) + videoChain({QStringLiteral("mux.")}) + audioChain(wav, {QStringLiteral("mux.")}),
-                        title, caption, color, spec.seconds, error) &&
+                        title, caption, color, entry.seconds, error) &&
                  segmentTs(ts, seg, QStringLiteral("index.m3u8"), 2.0) &&
                  publish(seg, dir + u'/' + name);
             out->made = ok;
         }
-    } else if (spec.videoType == "mpd_video") {
+    } else if (entry.videoType == "mpd_video") {
         const QString name = QStringLiteral("dash-") + hash;
         out->stream = QStringLiteral("/media/") + rel + u'/' + name + QStringLiteral("/index.mpd");
         out->keepPrefix = rel + u'/' + name;
@@ -320,11 +320,11 @@ bool makeVideo(const VideoSpec &spec, uint32_t color, VideoResult *out, QString 
                                    QStringLiteral("streamable=true"), QStringLiteral("!"), QStringLiteral("filesink"),
                                    QStringLiteral("location=") + file};
             };
-            ok = lessonWav(wav, spec.seconds, tonic) &&
+            ok = lessonWav(wav, entry.seconds, tonic) &&
                  encode(videoChain(fragmented(seg + QStringLiteral("/video.mp4"))) +
                             audioChain(wav, fragmented(seg + QStringLiteral("/audio.mp4"))),
-                        title, caption, color, spec.seconds, error);
-            if (ok && !writeManifest(seg, spec.seconds)) {
+                        title, caption, color, entry.seconds, error);
+            if (ok && !writeManifest(seg, entry.seconds)) {
                 *error = QStringLiteral("could not write the DASH manifest");
                 ok = false;
             }
@@ -338,12 +338,12 @@ bool makeVideo(const VideoSpec &spec, uint32_t color, VideoResult *out, QString 
         out->keepPrefix = rel + u'/' + name;
         if (!QFileInfo::exists(dir + u'/' + name)) {
             const QString file = tmp + QStringLiteral("/video.mp4");
-            ok = lessonWav(wav, spec.seconds, tonic) &&
+            ok = lessonWav(wav, entry.seconds, tonic) &&
                  encode(QStringList{QStringLiteral("mp4mux"), QStringLiteral("name=mux"),
                                     QStringLiteral("faststart=true"), QStringLiteral("!"), QStringLiteral("filesink"),
                                     QStringLiteral("location=") + file} +
                             videoChain({QStringLiteral("mux.")}) + audioChain(wav, {QStringLiteral("mux.")}),
-                        title, caption, color, spec.seconds, error) &&
+                        title, caption, color, entry.seconds, error) &&
                  publish(file, dir + u'/' + name);
             out->made = ok;
         }
@@ -352,13 +352,13 @@ bool makeVideo(const VideoSpec &spec, uint32_t color, VideoResult *out, QString 
     return ok;
 }
 
-bool makeLiveLoop(const LiveSpec &spec, uint32_t color, bool *made, QString *error)
+bool makeLiveLoop(const LiveEntry &entry, uint32_t color, bool *made, QString *error)
 {
     constexpr int kSeconds = 24;
-    const QString title = QString::fromStdString(spec.title);
+    const QString title = QString::fromStdString(entry.title);
     const QString caption = QStringLiteral("● AO VIVO");
     const QString hash = recipeHash(QStringLiteral("live|%1|%2|%3|%4").arg(kVideoVersion).arg(kSynthVersion).arg(title).arg(color));
-    const QString dir = mediaDir() + QStringLiteral("/live/%1").arg(spec.id);
+    const QString dir = mediaDir() + QStringLiteral("/live/%1").arg(entry.id);
     QFile stamp(dir + QStringLiteral("/.recipe"));
     if (stamp.open(QIODevice::ReadOnly) && QString::fromLatin1(stamp.readAll()) == hash &&
         QFileInfo::exists(dir + QStringLiteral("/loop.m3u8"))) {
@@ -366,13 +366,13 @@ bool makeLiveLoop(const LiveSpec &spec, uint32_t color, bool *made, QString *err
         return true;
     }
     stamp.close();
-    const QString tmp = mediaDir() + QStringLiteral("/.tmp/live-%1-%2").arg(spec.id).arg(hash);
+    const QString tmp = mediaDir() + QStringLiteral("/.tmp/live-%1-%2").arg(entry.id).arg(hash);
     QDir(tmp).removeRecursively();
     const QString seg = tmp + QStringLiteral("/live");
     QDir().mkpath(seg);
     const QString wav = tmp + QStringLiteral("/audio.wav");
     const QString ts = tmp + QStringLiteral("/all.ts");
-    bool ok = lessonWav(wav, kSeconds, spec.id + 2) &&
+    bool ok = lessonWav(wav, kSeconds, entry.id + 2) &&
               encode(tsMux(ts) + videoChain({QStringLiteral("mux.")}) + audioChain(wav, {QStringLiteral("mux.")}),
                      title, caption, color, kSeconds, error) &&
               segmentTs(ts, seg, QStringLiteral("loop.m3u8"), 2.0);

@@ -18,8 +18,8 @@ struct VideoResult
 };
 
 // Makes the files of one video item when they are missing.
-bool makeVideo(const VideoSpec &spec, uint32_t color, VideoResult *out, QString *error);
+bool makeVideo(const VideoEntry &entry, uint32_t color, VideoResult *out, QString *error);
 // The recorded loop a live channel replays (media/live/<id>/loop.m3u8 and segments).
-bool makeLiveLoop(const LiveSpec &spec, uint32_t color, bool *made, QString *error);
+bool makeLiveLoop(const LiveEntry &entry, uint32_t color, bool *made, QString *error);
 
 } // namespace tvs::seed
