@@ -15,6 +15,7 @@
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
 #include "shell/QuickPorts.h"
+#include "support/ProgramWindow.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -84,23 +85,14 @@ public:
 
 // The program's window over a loopback server whose answers are scripted per
 // endpoint: one-shot answers first, then the standing one.
-struct Window
+struct Window : ProgramWindow
 {
     LoopbackServer server;
     HttpApiClient api{server.base()};
     QHash<QString, QList<Answer>> queued;
     QHash<QString, Answer> standing;
-    Preferences prefs;
-    SQLiteDbProvider db;
-    DeploymentSettings settings;
-    StackNavigator navigator{nullptr};
-    DialogAlerts alerts{nullptr};
-    QuickToasts toasts{nullptr};
-    std::unique_ptr<ModelRegistry> registry;
     QTemporaryDir imageCacheDir;
     ImageCacheFactory images{imageCacheDir.path()};
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
 
     Window()
     {
@@ -117,38 +109,12 @@ struct Window
         standing.insert(QStringLiteral("discover"), json(BrowseJson::discover()));
         settings.contactEmail = QStringLiteral("contato@tonvela.test");
         prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
-        Services s;
-        s.preferences = &prefs;
-        s.db = &db;
-        s.api = &api;
-        s.settings = &settings;
-        s.navigator = &navigator;
-        s.alerts = &alerts;
-        s.toasts = &toasts;
-        s.audioOutputFactory = [](QObject *parent) -> AudioOutput * { return new SilentOutput(parent); };
-        registry = std::make_unique<ModelRegistry>(s);
-        registry->registerSharedModels();
-        registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+        start(&api, [](QObject *parent) -> AudioOutput * { return new SilentOutput(parent); });
     }
-    ~Window()
-    {
-        engine.reset();
-        registry.reset();
-    }
+    ~Window() override { close(); }
     bool load()
     {
-        registry->get<AppShell>()->getFirstScreen();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        ImageCacheFactory::install(*engine, images);
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
-        if (engine->rootObjects().isEmpty())
-            return false;
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        if (!window)
-            return false;
-        window->requestActivate();
-        return true;
+        return ProgramWindow::load([this](QQmlEngine &e) { ImageCacheFactory::install(e, images); });
     }
     int requests(const QString &endpoint) const
     {
@@ -165,37 +131,10 @@ struct Window
         }
         return {};
     }
-    QObject *stack() const { return window->findChild<QObject *>(QStringLiteral("mainStack")); }
-    QQuickItem *page() const { return stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr; }
-    int depth() const { return stack() ? stack()->property("depth").toInt() : 0; }
-    QString pageName() const { return page() ? page()->objectName() : QString(); }
-    // No page transition is running (items move, and take no input, while one runs).
-    bool settled() const { return stack() && !stack()->property("busy").toBool(); }
 };
 
-void collect(QQuickItem *item, QList<QQuickItem *> *out)
-{
-    out->append(item);
-    for (QQuickItem *child : item->childItems())
-        collect(child, out);
-}
-
-QList<QQuickItem *> descendants(QQuickItem *root)
-{
-    QList<QQuickItem *> out;
-    if (root)
-        collect(root, &out);
-    return out;
-}
-
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *i : descendants(root)) {
-        if (i->objectName() == name)
-            return i;
-    }
-    return nullptr;
-}
+using QuickTree::descendants;
+using QuickTree::find;
 
 QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
 {
@@ -235,12 +174,7 @@ QQuickItem *findText(QQuickItem *root, const QString &text)
     return nullptr;
 }
 
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    QVERIFY(item);
-    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, c.toPoint());
-}
+using QuickTree::click;
 
 void wheel(QQuickWindow *window, QQuickItem *over, int notches)
 {
@@ -269,12 +203,6 @@ void typeText(QQuickWindow *window, const char *text)
 {
     for (const char *c = text; *c; ++c)
         QTest::keyClick(window, *c);
-}
-
-// The item at the top of the main window's page area.
-QQuickItem *body(const Window &w)
-{
-    return find(w.page(), QStringLiteral("pageBody"));
 }
 
 void selectTab(Window &w, int index)

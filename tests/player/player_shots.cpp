@@ -4,14 +4,10 @@
 // Usage: tonvela-player-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]
 #include "catalogue/HttpApiClient.h"
 #include "catalogue/ImageCache.h"
-#include "library/SQLiteDbProvider.h"
 #include "player/AudioPlayerModel.h"
 #include "player/PitchKeys.h"
-#include "shell/AppShell.h"
-#include "shell/DeploymentSettings.h"
-#include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
-#include "shell/QuickPorts.h"
+#include "support/ProgramWindow.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -81,6 +77,21 @@ int keyCount(const Media &m)
 
 } // namespace
 
+// The program's window over the reference service, with the real output.
+struct ShotsWindow : ProgramWindow
+{
+    HttpApiClient api;
+    ImageCacheFactory imageCache;
+
+    explicit ShotsWindow(const QUrl &server) : api(server)
+    {
+        settings.server = server;
+        prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
+        start(&api);
+    }
+    ~ShotsWindow() override { close(); }
+};
+
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -93,38 +104,12 @@ int main(int argc, char **argv)
     const QString out = args.at(2);
     const QStringList size = args.value(3, QStringLiteral("1100x780")).split(u'x');
 
-    Preferences prefs;
-    prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
-    SQLiteDbProvider db;
-    DeploymentSettings settings;
-    settings.server = QUrl(args.at(1));
-    HttpApiClient api(settings.server);
-    StackNavigator navigator(nullptr);
-    DialogAlerts alerts(nullptr);
-    QuickToasts toasts(nullptr);
-    Services s;
-    s.preferences = &prefs;
-    s.db = &db;
-    s.api = &api;
-    s.settings = &settings;
-    s.navigator = &navigator;
-    s.alerts = &alerts;
-    s.toasts = &toasts;
-    ModelRegistry registry(s);
-    registry.registerSharedModels();
-    registry.registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
-    registry.get<AppShell>()->getFirstScreen();
-
-    ImageCacheFactory imageCache;
-    QQmlApplicationEngine engine;
-    ImageCacheFactory::install(engine, imageCache);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
-    s_window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    if (!s_window)
+    ShotsWindow w(QUrl(args.at(1)));
+    if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 1;
+    s_window = w.window;
+    HttpApiClient &api = w.api;
     s_window->resize(size.value(0).toInt(), size.value(1).toInt());
-    s_window->requestActivate();
     if (!waitFor([] { return find(QStringLiteral("HomePage")) != nullptr; }, 15000)) {
         std::fprintf(stderr, "no main window\n");
         return 1;
@@ -152,9 +137,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no audio item with keys\n");
         return 1;
     }
-    AudioPlayerModel *player = registry.get<AudioPlayerModel>();
+    AudioPlayerModel *player = w.registry->get<AudioPlayerModel>();
     player->preparePlaylist(queue, queue.at(chosen));
-    navigator.push(QStringLiteral("/playerpage"));
+    w.navigator.push(QStringLiteral("/playerpage"));
     if (!waitFor([&] { return find(QStringLiteral("PlayPage")) && !player->isLoading(); }, 20000)) {
         std::fprintf(stderr, "the item did not open\n");
         return 1;

@@ -20,4 +20,4 @@ tonvela_add_test(tst_exit_dialog SOURCES player/tst_exit_dialog.cpp player/FakeA
 tonvela_add_test(tst_player_screens SOURCES player/tst_player_screens.cpp player/FakeAudioOutput.h QML)
 # Screenshots of the player for the docs (run by hand under Xvfb against tonvela-server).
 qt_add_executable(tonvela-player-shots player/player_shots.cpp)
-target_link_libraries(tonvela-player-shots PRIVATE tonvela_core tonvela_coreplugin Qt6::Test)
+target_link_libraries(tonvela-player-shots PRIVATE tonvela_testsupport tonvela_coreplugin Qt6::Test)

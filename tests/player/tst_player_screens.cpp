@@ -10,6 +10,7 @@
 #include "shell/Preferences.h"
 #include "shell/QuickPorts.h"
 #include "support/FakeApiClient.h"
+#include "support/ProgramWindow.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -46,26 +47,10 @@ Media track(qint64 id, bool twoKeys)
     return m;
 }
 
-void collect(QQuickItem *item, QList<QQuickItem *> *out)
+struct Window : ProgramWindow
 {
-    out->append(item);
-    for (QQuickItem *child : item->childItems())
-        collect(child, out);
-}
-
-struct Window
-{
-    Preferences prefs;
-    SQLiteDbProvider db;
-    DeploymentSettings settings;
     FakeApiClient api;
-    StackNavigator navigator{nullptr};
-    DialogAlerts alerts{nullptr};
-    QuickToasts toasts{nullptr};
     FakeAudioOutput *out = nullptr;
-    std::unique_ptr<ModelRegistry> registry;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
 
     Window()
     {
@@ -75,50 +60,18 @@ struct Window
                        {QStringLiteral("isLiked"), false}});
         api.setAnswer(QStringLiteral("discover"), {});
         api.setRawAnswer(QStringLiteral("update_media_total_views"), "ok", "text/html");
-        Services s;
-        s.preferences = &prefs;
-        s.db = &db;
-        s.api = &api;
-        s.settings = &settings;
-        s.navigator = &navigator;
-        s.alerts = &alerts;
-        s.toasts = &toasts;
-        s.audioOutputFactory = [this](QObject *parent) { return out = new FakeAudioOutput(parent); };
-        registry = std::make_unique<ModelRegistry>(s);
-        registry->registerSharedModels();
-        registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+        start(&api, [this](QObject *parent) { return out = new FakeAudioOutput(parent); });
     }
-    ~Window()
-    {
-        engine.reset();
-        registry.reset();
-    }
+    ~Window() override { close(); }
     bool load()
     {
-        registry->get<AppShell>()->getFirstScreen();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
-        if (engine->rootObjects().isEmpty())
-            return false;
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        if (!window)
+        if (!ProgramWindow::load())
             return false;
         window->resize(900, 760);
-        window->requestActivate();
         return true;
     }
     AudioPlayerModel &player() { return *registry->get<AudioPlayerModel>(); }
-    QObject *stack() const { return window->findChild<QObject *>(QStringLiteral("mainStack")); }
-    QQuickItem *page() const { return stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr; }
-    QString pageName() const { return page() ? page()->objectName() : QString(); }
-    bool settled() const { return stack() && !stack()->property("busy").toBool(); }
-    QList<QQuickItem *> items() const
-    {
-        QList<QQuickItem *> all;
-        collect(window->contentItem(), &all);
-        return all;
-    }
+    QList<QQuickItem *> items() const { return QuickTree::descendants(window->contentItem()); }
     // A visible item of that name anywhere in the window, popups included.
     QQuickItem *find(const QString &name) const
     {
@@ -128,12 +81,7 @@ struct Window
         }
         return nullptr;
     }
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, p.toPoint());
-    }
+    void click(QQuickItem *item) { QuickTree::click(window, item); }
     void key(Qt::Key k)
     {
         QTest::keyClick(window, k);

@@ -7,6 +7,7 @@
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
 #include "shell/QuickPorts.h"
+#include "support/ProgramWindow.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -22,52 +23,16 @@
 
 namespace {
 
-struct TestApp
+struct TestApp : ProgramWindow
 {
-    Preferences prefs;
-    SQLiteDbProvider db;
-    StackNavigator navigator{nullptr};
-    DialogAlerts alerts{nullptr};
-    QuickToasts toasts{nullptr};
-    std::unique_ptr<ModelRegistry> registry;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
-
     TestApp()
     {
-        Services s;
-        s.preferences = &prefs;
-        s.db = &db;
-        s.navigator = &navigator;
-        s.alerts = &alerts;
-        s.toasts = &toasts;
-        registry = std::make_unique<ModelRegistry>(s);
-        registry->registerSharedModels();
-        registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+        start(nullptr);
         App::reportLibraryFailures(db, alerts);
     }
-    ~TestApp()
-    {
-        engine.reset();
-        registry.reset();
-    }
-    bool load()
-    {
-        registry->get<AppShell>()->getFirstScreen();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
-        if (engine->rootObjects().isEmpty())
-            return false;
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        return window != nullptr;
-    }
-    QObject *stack() const { return window->findChild<QObject *>(QStringLiteral("mainStack")); }
-    QQuickItem *currentPage() const
-    {
-        return stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr;
-    }
-    QString currentPageName() const { return currentPage() ? currentPage()->objectName() : QString(); }
-    int depth() const { return stack() ? stack()->property("depth").toInt() : 0; }
+    ~TestApp() override { close(); }
+    QQuickItem *currentPage() const { return page(); }
+    QString currentPageName() const { return pageName(); }
     QString text(const char *objectName) const
     {
         auto *o = currentPage() ? currentPage()->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
