@@ -5,6 +5,7 @@ if(TARGET bench_startup)
         TONVELA_BIN="$<TARGET_FILE:tonvela>" BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>")
     add_dependencies(bench_startup bare_window tonvela)
 endif()
+# bench_startup_feed: start-up until the home feed is shown, over tonvela-server.
 if(TARGET bench_startup_feed AND TARGET tonvela-server)
     target_compile_definitions(bench_startup_feed PRIVATE
         TONVELA_BIN="$<TARGET_FILE:tonvela>" TONVELA_SERVER_BIN="$<TARGET_FILE:tonvela-server>"
@@ -23,13 +24,4 @@ if(TARGET bench_player_start AND TARGET tonvela-server AND GSTREAMER_FOUND)
     add_dependencies(bench_player_start tonvela-server)
 elseif(TARGET bench_player_start)
     set_target_properties(bench_player_start PROPERTIES EXCLUDE_FROM_ALL ON)
-endif()
-# bench_startup_feed: start-up until the home feed is shown, over tonvela-server.
-if(TARGET bench_startup_feed AND TARGET tonvela-server)
-    target_compile_definitions(bench_startup_feed PRIVATE
-        TONVELA_BIN="$<TARGET_FILE:tonvela>" TONVELA_SERVER_BIN="$<TARGET_FILE:tonvela-server>"
-        TONVELA_SERVER_TEST_DATA="${CMAKE_BINARY_DIR}/server-test-data")
-    add_dependencies(bench_startup_feed tonvela tonvela-server)
-elseif(TARGET bench_startup_feed)
-    set_target_properties(bench_startup_feed PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
