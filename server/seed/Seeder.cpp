@@ -161,7 +161,7 @@ std::string b64(const std::string &text)
 void seedSocial(const std::vector<int> &audioIds, const std::vector<int> &videoIds, qint64 epoch)
 {
     const auto people = commenters();
-    for (const PersonSpec &p : people)
+    for (const PersonEntry &p : people)
         ensureAccount(u8(p.email), u8(p.name), QString());
     ensureAccount(QStringLiteral("demo@example.com"), QStringLiteral("Conta Demo"), QString());
     const auto &texts = commentTexts();
@@ -277,9 +277,9 @@ Report run()
     const auto cats = categories();
     const auto allTracks = tracks();
     const auto allVideos = videos();
-    std::map<int, const CategorySpec *> catById;
+    std::map<int, const CategoryEntry *> catById;
     std::map<int, QString> subName;
-    for (const CategorySpec &c : cats) {
+    for (const CategoryEntry &c : cats) {
         catById[c.id] = &c;
         for (const auto &[id, name] : c.subs)
             subName[id] = u8(name);
@@ -328,7 +328,7 @@ Report run()
         });
 
     std::map<int, QString> catThumb;
-    for (const CategorySpec &c : cats) {
+    for (const CategoryEntry &c : cats) {
         const QString recipe = QStringLiteral("cat|%1|%2|%3").arg(c.id).arg(u8(c.name)).arg(c.color);
         const QString rel = coverRel(QStringLiteral("categories"), c.id, recipe);
         if (!saveJpeg(drawCover(u8(c.name), QStringLiteral("Categoria"), c.color, uint32_t(c.id * 31), kCoverSize), rel))
@@ -338,7 +338,7 @@ Report run()
     }
     std::map<int, QString> trackCover;
     for (const TrackEntry &t : allTracks) {
-        const CategorySpec &c = *catById.at(t.category);
+        const CategoryEntry &c = *catById.at(t.category);
         const QString title = u8(t.song.title);
         const QString recipe = QStringLiteral("track|%1|%2|%3|%4").arg(t.song.id).arg(title, u8(c.name)).arg(c.color);
         const QString rel = coverRel(QStringLiteral("covers"), t.song.id, recipe);
@@ -350,7 +350,7 @@ Report run()
     std::map<int, VideoResult> videoOut;
     std::map<int, QString> videoCover;
     for (const VideoEntry &v : allVideos) {
-        const CategorySpec &c = *catById.at(v.category);
+        const CategoryEntry &c = *catById.at(v.category);
         const QString title = u8(v.title);
         const QString recipe = QStringLiteral("video|%1|%2|%3").arg(v.id).arg(title).arg(c.color);
         const QString rel = coverRel(QStringLiteral("covers"), v.id, recipe);
@@ -401,7 +401,7 @@ Report run()
         Stmt cat("INSERT INTO categories(id, parent_id, name, thumbnail, position) VALUES(?1, ?2, ?3, ?4, ?5)"
                  " ON CONFLICT(id) DO UPDATE SET parent_id = ?2, name = ?3, thumbnail = ?4, position = ?5");
         int pos = 0;
-        for (const CategorySpec &c : cats) {
+        for (const CategoryEntry &c : cats) {
             cat.reset();
             cat.args(c.id, nullptr, c.name, ss(catThumb[c.id]), pos++).run();
             int subPos = 0;

@@ -14,7 +14,7 @@ struct Degree
 
 using Progression = std::vector<Degree>;
 
-struct StyleSpec
+struct StyleEntry
 {
     Style style;
     std::vector<int> tonics;
@@ -27,9 +27,9 @@ struct StyleSpec
     std::string blurb;
 };
 
-const std::vector<StyleSpec> &styles()
+const std::vector<StyleEntry> &styles()
 {
-    static const std::vector<StyleSpec> all = {
+    static const std::vector<StyleEntry> all = {
         {Style::Sertanejo,
          {7, 2, 9, 4, 0, 5, 10},
          120, 132,
@@ -136,7 +136,7 @@ Chord chordOf(int tonic, const Degree &d)
 
 } // namespace
 
-std::vector<CategorySpec> categories()
+std::vector<CategoryEntry> categories()
 {
     return {
         {1, "Sertanejo", 0xFFB5651D, {{101, "Universitário"}, {102, "Raiz"}, {103, "Modão"}}},
@@ -157,7 +157,7 @@ std::vector<TrackEntry> tracks()
     const auto cats = categories();
     int id = 1;
     for (size_t c = 0; c < styles().size(); ++c) {
-        const StyleSpec &st = styles()[c];
+        const StyleEntry &st = styles()[c];
         for (int j = 0; j < 7; ++j, ++id) {
             Song s;
             s.id = id;
@@ -215,7 +215,7 @@ std::vector<LiveEntry> liveChannels()
     };
 }
 
-std::vector<PersonSpec> commenters()
+std::vector<PersonEntry> commenters()
 {
     return {
         {"juliana.alves@example.com", "Juliana Alves"},

@@ -8,7 +8,7 @@
 
 namespace tvs::seed {
 
-struct CategorySpec
+struct CategoryEntry
 {
     int id;
     std::string name;
@@ -44,17 +44,17 @@ struct LiveEntry
     std::string description;
 };
 
-struct PersonSpec
+struct PersonEntry
 {
     std::string email;
     std::string name;
 };
 
-std::vector<CategorySpec> categories();
+std::vector<CategoryEntry> categories();
 std::vector<TrackEntry> tracks();
 std::vector<VideoEntry> videos();
 std::vector<LiveEntry> liveChannels();
-std::vector<PersonSpec> commenters();
+std::vector<PersonEntry> commenters();
 const std::vector<std::string> &commentTexts();
 const std::vector<std::string> &replyTexts();
 
