@@ -86,4 +86,5 @@ Item {
 
     DialogHost {}
     ToastHost {}
+    ShareSheet { objectName: "shareSheet" }
 }

@@ -3,6 +3,7 @@
 // colour picker, keyboard, and closing when the audio stops.
 #include "player/AudioPlayerModel.h"
 #include "player/FakeAudioOutput.h"
+#include "player/ShareFile.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppShell.h"
 #include "shell/DeploymentSettings.h"
@@ -12,7 +13,9 @@
 #include "support/FakeApiClient.h"
 #include "support/ProgramWindow.h"
 
+#include <QClipboard>
 #include <QCoroTask>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -313,6 +316,27 @@ private Q_SLOTS:
         QCOMPARE(w->out->pauses, pauses + 1);
         w->click(w->find(QStringLiteral("miniTitle")));
         QTRY_VERIFY(w->pageName() == u"PlayPage" && w->settled());
+    }
+
+    // Sharing shows the item's text in the window's share sheet; "Copiar" puts it on the clipboard.
+    void shareSheet()
+    {
+        w = std::make_unique<Window>();
+        w->settings.store = QUrl(QStringLiteral("https://loja.example/tonvela"));
+        QVERIFY(w->load());
+        QTRY_COMPARE(w->pageName(), QStringLiteral("HomePage"));
+        QVERIFY(!w->find(QStringLiteral("shareText")));
+        auto *share = w->engine->singletonInstance<ShareFile *>(qmlTypeId("Tonvela", 1, 0, "ShareFile"));
+        QVERIFY(share);
+        const Media m = track(5, false);
+        share->shareFile(m);
+        QTRY_VERIFY(w->find(QStringLiteral("shareText")));
+        const QString expected = ShareFile::textFor(m, w->settings.store);
+        QVERIFY(expected.contains(QStringLiteral("https://loja.example/tonvela")));
+        QCOMPARE(w->find(QStringLiteral("shareText"))->property("text").toString(), expected);
+        QGuiApplication::clipboard()->clear();
+        w->click(w->find(QStringLiteral("copyButton")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     }
 };
 
