@@ -20,7 +20,7 @@ AudioPlayerModel::AudioPlayerModel(const Services &services, QObject *parent)
       m_lyricsColor(QColor::fromRgba(defaultLyricsColor)), m_chordsColor(QColor::fromRgba(defaultChordsColor)),
       m_lyricUi(UINetease::fromSettings(m_lyricsFont, m_lyricsColor, m_chordsColor, m_lyricsAlignment))
 {
-    m_coverFetcher = new CoverColorFetcher(this);
+    m_coverFetcher = new CoverColorFetcher(services.pictureAccess, this);
     createFolderInAppDocDir();
     initlyricsui();
     getRepeatMode();

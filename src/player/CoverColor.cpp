@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QPointer>
 #include <QUrl>
 #include <QtConcurrent>
@@ -98,8 +99,9 @@ QCoro::Task<CoverColorFetcher::Answer> CoverColorFetcher::fetch(const QString &a
         qCWarning(lcPlayer) << "cover address =" << address;
         co_return Answer{};
     }
+    // The same cached access as the covers on screen, so a cover is fetched once.
     if (!m_nam)
-        m_nam = new QNetworkAccessManager(this);
+        m_nam = m_pictureAccess ? m_pictureAccess->create(this) : new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QPointer<QNetworkReply> reply = m_nam->get(request);

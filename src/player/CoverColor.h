@@ -6,6 +6,7 @@
 
 class QImage;
 class QNetworkAccessManager;
+class QQmlNetworkAccessManagerFactory;
 namespace QCoro {
 template <typename T>
 class Task;
@@ -23,7 +24,11 @@ public:
         QColor colour;
     };
 
-    using QObject::QObject;
+    // `pictureAccess` may be null (plain network access).
+    explicit CoverColorFetcher(QQmlNetworkAccessManagerFactory *pictureAccess, QObject *parent = nullptr)
+        : QObject(parent), m_pictureAccess(pictureAccess)
+    {
+    }
 
     // `address`: an http(s), file or qrc address, or an absolute path.
     QCoro::Task<Answer> fetch(const QString &address);
@@ -36,5 +41,6 @@ public:
     static QColor mostCommonColor(const QImage &image);
 
 private:
+    QQmlNetworkAccessManagerFactory *m_pictureAccess;
     QNetworkAccessManager *m_nam = nullptr;
 };

@@ -136,6 +136,9 @@ int run(int argc, char **argv)
     DialogAlerts alerts(nullptr);
     QuickToasts toasts(nullptr);
 
+    // Covers and thumbnails load through a disk cache; it outlives the models and the engine.
+    ImageCacheFactory imageCache;
+
     Services services;
     services.preferences = &preferences;
     services.db = &db;
@@ -144,6 +147,7 @@ int run(int argc, char **argv)
     services.navigator = &navigator;
     services.alerts = &alerts;
     services.toasts = &toasts;
+    services.pictureAccess = &imageCache;
 
     ModelRegistry registry(services);
     registry.registerSharedModels();
@@ -153,8 +157,6 @@ int run(int argc, char **argv)
 
     registry.get<AppShell>()->getFirstScreen();
 
-    // Covers and thumbnails load through a disk cache; it outlives the engine.
-    ImageCacheFactory imageCache;
     QQmlApplicationEngine engine;
     ImageCacheFactory::install(engine, imageCache);
     // The module's QML files live under qrc:/Tonvela/.

@@ -13,6 +13,7 @@ class Navigator;
 class Alerts;
 class Toasts;
 class AudioOutput;
+class QQmlNetworkAccessManagerFactory;
 
 // The services every model may use. Owned by whoever built the registry
 // (the program or a test); the registry only hands them out.
@@ -25,6 +26,8 @@ struct Services
     Navigator *navigator = nullptr;
     Alerts *alerts = nullptr;
     Toasts *toasts = nullptr;
+    // Network access for pictures, with the program's disk cache; unset means plain access.
+    QQmlNetworkAccessManagerFactory *pictureAccess = nullptr;
     // Makes the audio output; unset means the Qt Multimedia one (tests hand in a fake).
     std::function<AudioOutput *(QObject *parent)> audioOutputFactory;
 };
