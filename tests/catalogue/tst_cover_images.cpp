@@ -19,9 +19,10 @@
 
 namespace {
 
+// Any two of the first 64 differ by at least 80 in summed RGB, far beyond near().
 QColor colourOf(int n)
 {
-    return QColor::fromHsv((n * 37) % 360, 255, 230);
+    return QColor((n % 4) * 80, (n / 4 % 4) * 80, (n / 16 % 4) * 80);
 }
 
 QByteArray png(const QColor &c)
