@@ -155,6 +155,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= 1, 10000);
         m.onPressed();
         QVERIFY(!m.isPlaying());
+        // The output pauses asynchronously; a position already on its way may still land.
+        QTest::qWait(300);
         const double held = m.positionSeconds();
         QTest::qWait(1500);
         QVERIFY(!m.isPlaying());
