@@ -514,6 +514,16 @@ private:
     }
 };
 
+// The reader itself; the caller has already checked that the bytes are UTF-8.
+std::optional<QList<Media>> readCheckedUtf8(QByteArrayView utf8, QLatin1String key)
+{
+    QList<Media> out;
+    Reader reader(utf8.data(), utf8.data() + utf8.size());
+    if (!reader.readList(key, &out))
+        return std::nullopt;
+    return out;
+}
+
 } // namespace
 
 namespace MediaListReader {
@@ -522,21 +532,21 @@ std::optional<QList<Media>> read(QByteArrayView utf8, QLatin1String key)
 {
     if (!ApiWire::isValidUtf8(utf8))
         return std::nullopt;
-    QList<Media> out;
-    Reader reader(utf8.data(), utf8.data() + utf8.size());
-    if (!reader.readList(key, &out))
-        return std::nullopt;
-    return out;
+    return readCheckedUtf8(utf8, key);
 }
 
 Result<QList<Media>, ApiError> decode(ApiStyle style, const QByteArray &body, QByteArrayView contentType,
                                       QLatin1String key)
 {
-    if (ApiWire::isUtf8Ready(style, body, contentType)) {
-        if (std::optional<QList<Media>> quick = read(body, key))
+    const bool utf8Ready = ApiWire::isUtf8Ready(style, body, contentType);
+    if (utf8Ready) {
+        if (std::optional<QList<Media>> quick = readCheckedUtf8(body, key))
             return std::move(*quick);
     }
-    Result<QJsonObject, ApiError> json = ApiWire::parseAnswer(style, body, contentType);
+    // Bytes found ready are what parseAnswer would hand the parser as they
+    // stand, so they skip its charset check.
+    Result<QJsonObject, ApiError> json =
+        utf8Ready ? ApiWire::parseObject(body) : ApiWire::parseAnswer(style, body, contentType);
     if (!json)
         return json.error();
     Result<QList<Media>> records = ApiAnswers::mediaList(*json, key);
