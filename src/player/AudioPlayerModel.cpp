@@ -84,7 +84,6 @@ QCoro::Task<void> AudioPlayerModel::playAudioNow(Media item)
     m_isPlaying = false;
     Q_EMIT changed();
     m_positionSeconds = 0;
-    m_lastProgress = 0;
     Q_EMIT audioProgress(0.0);
     // Every source opens at 0: the lyrics start from the top, not where the last item was.
     setLyricsPositionMs(0);
@@ -206,7 +205,6 @@ void AudioPlayerModel::seekTo(double seconds)
     seconds = qMax(0.0, seconds);
     m_positionSeconds = seconds;
     m_remoteAudio->seek(qint64(seconds));
-    m_lastProgress = seconds;
     Q_EMIT audioProgress(seconds);
 }
 
@@ -334,11 +332,10 @@ void AudioPlayerModel::onPositionChanged(qint64 ms)
 {
     const qint64 s = qMax<qint64>(0, ms) / 1000;
     sinkProgress(s * 1000);
-    m_positionSeconds = double(s);
     // The seconds only change once a second; the many events in between are dropped here.
-    if (m_lastProgress == m_positionSeconds)
+    if (m_positionSeconds == double(s))
         return;
-    m_lastProgress = m_positionSeconds;
+    m_positionSeconds = double(s);
     Q_EMIT audioProgress(m_positionSeconds);
 }
 

@@ -40,7 +40,6 @@ class AudioPlayerModel : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QVariantList playlist READ playlistForQml NOTIFY changed)
-    Q_PROPERTY(int playlistCount READ playlistCount NOTIFY changed)
     Q_PROPERTY(QVariant currentMedia READ currentMediaForQml NOTIFY changed)
     Q_PROPERTY(bool hasCurrentMedia READ hasCurrentMedia NOTIFY changed)
     Q_PROPERTY(int currentMediaPosition READ currentMediaPosition NOTIFY changed)
@@ -139,7 +138,6 @@ public:
 
     // --- state
     const QList<Media> &playlist() const { return m_playlist; }
-    int playlistCount() const { return int(m_playlist.size()); }
     const std::optional<Media> &currentMedia() const { return m_currentMedia; }
     bool hasCurrentMedia() const { return m_currentMedia.has_value(); }
     int currentMediaPosition() const { return m_currentMediaPosition; }
@@ -215,7 +213,6 @@ private:
     bool m_disposed = false;
     qint64 m_lyricsPositionMs = 0;
     // The last values sent on the two position channels.
-    double m_lastProgress = 0;
     QString m_lastPositionText;
     // Each colour request supersedes the previous one: a late picture never repaints a newer item.
     quint64 m_colorRequest = 0;

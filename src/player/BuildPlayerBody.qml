@@ -11,6 +11,7 @@ Rectangle {
     property MediaPlayerModel counters
     property alias lyricsPanel: lyricsPanel
     property alias settingsDialog: settingsDialog
+    property alias transport: transport
     // A dialog of the page is open: the page's keys belong to it.
     readonly property bool dialogOpen: settingsDialog.opened || actionBar.dialogOpen
     signal backRequested()
@@ -60,6 +61,7 @@ Rectangle {
         }
 
         Player {
+            id: transport
             objectName: "transport"
             Layout.fillWidth: true
             Layout.preferredHeight: 105

@@ -31,19 +31,13 @@ RoutePage {
     onHasItemChanged: if (!hasItem) close()
     onOnTopChanged: if (onTop && !hasItem) close()
 
-    function skip(next: bool) {
-        const item = next ? AudioPlayerModel.skipNextItem() : AudioPlayerModel.skipPreviousItem()
-        if (item)
-            counters.setMediaLikesCommentsCount(item)
-    }
-
     // Page-turner pedals and the keyboard.
     readonly property bool keysEnabled: onTop && hasItem && !body.dialogOpen
     Shortcut { sequence: "Space"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.onPressed() }
     Shortcut { sequence: "Left"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.seekBy(-5) }
     Shortcut { sequence: "Right"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.seekBy(5) }
-    Shortcut { sequence: "PgUp"; enabled: page.keysEnabled; onActivated: page.skip(false) }
-    Shortcut { sequence: "PgDown"; enabled: page.keysEnabled; onActivated: page.skip(true) }
+    Shortcut { sequence: "PgUp"; enabled: page.keysEnabled; onActivated: body.transport.skip(false) }
+    Shortcut { sequence: "PgDown"; enabled: page.keysEnabled; onActivated: body.transport.skip(true) }
 
     // The blurred cover behind the body.
     Item {

@@ -24,7 +24,6 @@ public:
     void seek(qint64 seconds) override;
 
     // Whether Qt Multimedia has been touched yet.
-    bool isLoaded() const { return m_player != nullptr; }
 
 private:
     void ensurePlayer();
