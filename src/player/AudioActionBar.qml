@@ -46,7 +46,7 @@ Item {
         }
         GlyphButton {
             objectName: "queueButton"
-            glyph: PlayerIcons.playlistPlay
+            glyph: Icons.playlistPlay
             name: AudioPlayerModel.showList ? "Mostrar letra" : "Mostrar fila"
             onClicked: AudioPlayerModel.setShowList(!AudioPlayerModel.showList)
         }
@@ -84,7 +84,7 @@ Item {
             contentItem: RowLayout {
                 spacing: 2
                 Icon {
-                    glyph: bar.counters && !bar.counters.autoPlay ? PlayerIcons.checkBoxBlank : PlayerIcons.checkBox
+                    glyph: bar.counters && !bar.counters.autoPlay ? Icons.checkBoxBlank : Icons.checkBox
                     color: bar.counters && !bar.counters.autoPlay ? "white" : "#F44336"
                     size: 22
                 }
@@ -93,7 +93,7 @@ Item {
         }
         GlyphButton {
             objectName: "repeatButton"
-            glyph: AudioPlayerModel.isRepeatMode ? PlayerIcons.repeatOne : PlayerIcons.repeat
+            glyph: AudioPlayerModel.isRepeatMode ? Icons.repeatOne : Icons.repeat
             name: AudioPlayerModel.isRepeatMode ? "Repetir esta faixa: ligado" : "Repetir esta faixa: desligado"
             onClicked: AudioPlayerModel.changeRepeat()
         }

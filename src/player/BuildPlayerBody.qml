@@ -26,7 +26,7 @@ Rectangle {
             spacing: 4
             GlyphButton {
                 objectName: "backButton"
-                glyph: PlayerIcons.arrowBack
+                glyph: Icons.arrowBack
                 name: "Voltar"
                 onClicked: body.backRequested()
             }

@@ -75,7 +75,7 @@ Popup {
             spacing: 16
             RedButton {
                 objectName: "fontSmaller"
-                glyph: PlayerIcons.remove
+                glyph: Icons.remove
                 text: "Letra"
                 Accessible.name: "Diminuir letra"
                 onClicked: AudioPlayerModel.decreaseLyricsFont()
@@ -88,7 +88,7 @@ Popup {
             }
             RedButton {
                 objectName: "fontLarger"
-                glyph: PlayerIcons.add
+                glyph: Icons.add
                 text: "Letra"
                 Accessible.name: "Aumentar letra"
                 onClicked: AudioPlayerModel.increaseLyricsFont()
@@ -101,9 +101,9 @@ Popup {
             spacing: 24
             Repeater {
                 model: [
-                    { glyph: PlayerIcons.alignLeft, name: "Alinhar à esquerda" },
-                    { glyph: PlayerIcons.alignCenter, name: "Centralizar" },
-                    { glyph: PlayerIcons.alignRight, name: "Alinhar à direita" }
+                    { glyph: Icons.alignLeft, name: "Alinhar à esquerda" },
+                    { glyph: Icons.alignCenter, name: "Centralizar" },
+                    { glyph: Icons.alignRight, name: "Alinhar à direita" }
                 ]
                 delegate: GlyphButton {
                     required property var modelData
@@ -124,7 +124,7 @@ Popup {
             spacing: 16
             ArrowButton {
                 objectName: "offsetEarlier"
-                glyph: PlayerIcons.arrowUpward
+                glyph: Icons.arrowUpward
                 text: "+2s"
                 onClicked: AudioPlayerModel.additemsecs()
             }
@@ -145,7 +145,7 @@ Popup {
             }
             ArrowButton {
                 objectName: "offsetLater"
-                glyph: PlayerIcons.arrowDownward
+                glyph: Icons.arrowDownward
                 text: "-2s"
                 onClicked: AudioPlayerModel.reitemsecs()
             }

@@ -64,7 +64,7 @@ Item {
                 objectName: "audiotrackGlyph"
                 anchors.centerIn: parent
                 visible: parent.cover === ""
-                glyph: PlayerIcons.audiotrack
+                glyph: Icons.audiotrack
                 size: 34
                 color: "white"
             }
@@ -78,7 +78,7 @@ Item {
         }
         GlyphButton {
             objectName: "miniPrevious"
-            glyph: PlayerIcons.skipPrevious
+            glyph: Icons.skipPrevious
             glyphSize: 30
             name: "Anterior"
             onClicked: AudioPlayerModel.skipPreviousItem()
@@ -91,7 +91,7 @@ Item {
         }
         GlyphButton {
             objectName: "miniNext"
-            glyph: PlayerIcons.skipNext
+            glyph: Icons.skipNext
             glyphSize: 30
             name: "Próxima"
             onClicked: AudioPlayerModel.skipNextItem()

@@ -29,7 +29,7 @@ AbstractButton {
         Icon {
             anchors.centerIn: parent
             visible: AudioPlayerModel.icon !== AudioPlayerModel.Spinner
-            glyph: AudioPlayerModel.icon === AudioPlayerModel.Pause ? PlayerIcons.pause : PlayerIcons.playArrow
+            glyph: AudioPlayerModel.icon === AudioPlayerModel.Pause ? Icons.pause : Icons.play
             size: button.glyphSize
             color: "white"
         }

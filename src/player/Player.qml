@@ -39,7 +39,7 @@ Item {
             spacing: 24
             GlyphButton {
                 objectName: "previousButton"
-                glyph: PlayerIcons.fastRewind
+                glyph: Icons.fastRewind
                 glyphSize: 22
                 name: "Anterior"
                 onClicked: player.skip(false)
@@ -50,7 +50,7 @@ Item {
             }
             GlyphButton {
                 objectName: "nextButton"
-                glyph: PlayerIcons.fastForward
+                glyph: Icons.fastForward
                 glyphSize: 22
                 name: "Próxima"
                 onClicked: player.skip(true)
@@ -93,7 +93,7 @@ Item {
             Item { implicitWidth: 15 - parent.spacing }
             GlyphButton {
                 objectName: "settingsButton"
-                glyph: PlayerIcons.settings
+                glyph: Icons.settings
                 name: "Ajustes da letra"
                 onClicked: player.settingsRequested()
             }

@@ -59,7 +59,7 @@ ListView {
                 Icon {
                     anchors.centerIn: parent
                     visible: row.modelData.coverPhoto === ""
-                    glyph: PlayerIcons.audiotrack
+                    glyph: Icons.audiotrack
                     color: "white"
                     size: 30
                 }

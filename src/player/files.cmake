@@ -9,7 +9,6 @@ list(APPEND TONVELA_SOURCES
     player/ShareFile.cpp player/ShareFile.h
 )
 list(APPEND TONVELA_QML_FILES
-    player/PlayerIcons.qml
     player/MarqueeWidget.qml
     player/GlyphButton.qml
     player/PlayPauseButton.qml
@@ -25,4 +24,3 @@ list(APPEND TONVELA_QML_FILES
     player/MiniPlayer.qml
     player/ShareSheet.qml
 )
-set_source_files_properties(player/PlayerIcons.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
