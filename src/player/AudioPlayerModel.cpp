@@ -46,6 +46,7 @@ void AudioPlayerModel::initplayer()
 void AudioPlayerModel::preparePlaylist(const QList<Media> &queue, const Media &item)
 {
     m_playlist = queue;
+    Q_EMIT playlistChanged();
     startAudioPlayBack(item);
 }
 

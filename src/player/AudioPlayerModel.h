@@ -39,9 +39,12 @@ class AudioPlayerModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantList playlist READ playlistForQml NOTIFY changed)
+    // Its own signal: the queue list is rebuilt only when the queue changes.
+    Q_PROPERTY(QVariantList playlist READ playlistForQml NOTIFY playlistChanged)
     Q_PROPERTY(QVariant currentMedia READ currentMediaForQml NOTIFY changed)
     Q_PROPERTY(bool hasCurrentMedia READ hasCurrentMedia NOTIFY changed)
+    // -1 without an item; lets rows compare ids without copying the whole record.
+    Q_PROPERTY(qint64 currentMediaId READ currentMediaId NOTIFY changed)
     Q_PROPERTY(int currentMediaPosition READ currentMediaPosition NOTIFY changed)
     Q_PROPERTY(QColor dominantColor READ dominantColor NOTIFY changed)
     Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY changed)
@@ -140,6 +143,7 @@ public:
     const QList<Media> &playlist() const { return m_playlist; }
     const std::optional<Media> &currentMedia() const { return m_currentMedia; }
     bool hasCurrentMedia() const { return m_currentMedia.has_value(); }
+    qint64 currentMediaId() const { return m_currentMedia ? m_currentMedia->id : -1; }
     int currentMediaPosition() const { return m_currentMediaPosition; }
     QColor dominantColor() const { return m_dominantColor; }
     double durationSeconds() const { return m_durationSeconds; }
@@ -174,6 +178,7 @@ public:
 Q_SIGNALS:
     // Any change of the model's state (not of the position).
     void changed();
+    void playlistChanged();
     // The position channel in seconds (seek bar, time labels).
     void audioProgress(double seconds);
     // The position-text channel (lyrics view).

@@ -436,6 +436,29 @@ private Q_SLOTS:
         QCOMPARE(texts.last().at(0).toString(), QStringLiteral("97000-200000"));
     }
 
+    // The queue list is announced when the queue changes, not on every start,
+    // skip or pause; the current item's id follows the item.
+    void queueIsAnnouncedOnlyWhenItChanges()
+    {
+        Rig rig;
+        AudioPlayerModel &m = *rig.model;
+        QCOMPARE(m.currentMediaId(), qint64(-1));
+        QSignalSpy queue(&m, &AudioPlayerModel::playlistChanged);
+        const QList<Media> q = queueOf(3);
+        m.preparePlaylist(q, q.at(0));
+        QCOMPARE(queue.size(), 1);
+        QCOMPARE(m.currentMediaId(), q.at(0).id);
+        rig.out->sendDuration(60000);
+        m.skipNextItem();
+        m.onPressed();
+        m.onPressed();
+        QCOMPARE(queue.size(), 1);
+        QCOMPARE(m.currentMediaId(), q.at(1).id);
+        m.preparePlaylist(q, q.at(2));
+        QCOMPARE(queue.size(), 2);
+        QCOMPARE(m.currentMediaId(), q.at(2).id);
+    }
+
     void rememberedKey()
     {
         Rig rig;
