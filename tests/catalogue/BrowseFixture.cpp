@@ -1,27 +1,11 @@
 #include "BrowseFixture.h"
 
 #include "library/SQLiteDbProvider.h"
-#include "player/AudioOutput.h"
+#include "support/FakeAudioOutput.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/DeploymentSettings.h"
 #include "shell/Preferences.h"
 
-namespace {
-
-class SilentOutput : public AudioOutput
-{
-public:
-    SilentOutput(QList<QUrl> *played, QObject *parent) : AudioOutput(parent), m_played(played) {}
-    void play(const QUrl &source) override { m_played->append(source); }
-    void pause() override {}
-    void resume() override {}
-    void seek(qint64) override {}
-
-private:
-    QList<QUrl> *m_played;
-};
-
-} // namespace
 
 BrowseFixture::BrowseFixture(ApiClient *api)
     : m_prefs(std::make_unique<Preferences>()), m_db(std::make_unique<SQLiteDbProvider>()),
@@ -36,7 +20,7 @@ BrowseFixture::BrowseFixture(ApiClient *api)
     s.navigator = &navigator;
     s.alerts = &alerts;
     s.toasts = &toasts;
-    s.audioOutputFactory = [this](QObject *parent) -> AudioOutput * { return new SilentOutput(&played, parent); };
+    s.audioOutputFactory = [this](QObject *parent) -> AudioOutput * { return output = new FakeAudioOutput(parent); };
     m_registry = std::make_unique<ModelRegistry>(s);
     m_registry->registerSharedModels();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class ApiClient;
+class FakeAudioOutput;
 class Preferences;
 class SQLiteDbProvider;
 struct DeploymentSettings;
@@ -32,7 +33,8 @@ public:
     FakeNavigator navigator;
     FakeAlerts alerts;
     FakeToasts toasts;
-    QList<QUrl> played;
+    // The audio output the player made (null until something plays).
+    FakeAudioOutput *output = nullptr;
 
 private:
     std::unique_ptr<Preferences> m_prefs;

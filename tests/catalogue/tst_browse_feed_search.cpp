@@ -1,6 +1,7 @@
 // The home feed, the categories, the category grid, search, and what a tap
 // on a card or tile opens.
 #include "BrowseFixture.h"
+#include "support/FakeAudioOutput.h"
 
 #include "catalogue/CategoriesModel.h"
 #include "catalogue/CategoryListModel.h"
@@ -416,8 +417,9 @@ private Q_SLOTS:
         QCOMPARE(ids(player->playlist()), (QList<qint64>{1, 3, 5}));
         QTRY_VERIFY(player->hasCurrentMedia());
         QCOMPARE(player->currentMedia()->id, 3);
-        QTRY_COMPARE(f.played.size(), 1);
-        QCOMPARE(f.played.first(), QUrl(QStringLiteral("http://127.0.0.1:9/m3.mp3")));
+        QTRY_VERIFY(f.output);
+        QTRY_COMPARE(f.output->played.size(), 1);
+        QCOMPARE(f.output->played.first(), QUrl(QStringLiteral("http://127.0.0.1:9/m3.mp3")));
 
         list.openItem(3);
         QCOMPARE(f.navigator.lastRoute(), QStringLiteral("/videoplayer"));

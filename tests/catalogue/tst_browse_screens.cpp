@@ -8,7 +8,7 @@
 #include "catalogue/HttpApiClient.h"
 #include "catalogue/ImageCache.h"
 #include "library/SQLiteDbProvider.h"
-#include "player/AudioOutput.h"
+#include "support/FakeAudioOutput.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/AppShell.h"
 #include "shell/DeploymentSettings.h"
@@ -73,16 +73,6 @@ Answer picture()
     return a;
 }
 
-class SilentOutput : public AudioOutput
-{
-public:
-    using AudioOutput::AudioOutput;
-    void play(const QUrl &) override {}
-    void pause() override {}
-    void resume() override {}
-    void seek(qint64) override {}
-};
-
 // The program's window over a loopback server whose answers are scripted per
 // endpoint: one-shot answers first, then the standing one.
 struct Window : ProgramWindow
@@ -109,7 +99,7 @@ struct Window : ProgramWindow
         standing.insert(QStringLiteral("discover"), json(BrowseJson::discover()));
         settings.contactEmail = QStringLiteral("contato@tonvela.test");
         prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
-        start(&api, [](QObject *parent) -> AudioOutput * { return new SilentOutput(parent); });
+        start(&api, [](QObject *parent) -> AudioOutput * { return new FakeAudioOutput(parent); });
     }
     ~Window() override { close(); }
     bool load()

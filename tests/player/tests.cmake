@@ -1,5 +1,5 @@
 # The audio engine over a scripted output.
-tonvela_add_test(tst_audio_player_model SOURCES player/tst_audio_player_model.cpp player/FakeAudioOutput.h)
+tonvela_add_test(tst_audio_player_model SOURCES player/tst_audio_player_model.cpp)
 # Counters, likes, views, auto-play and the share text.
 tonvela_add_test(tst_media_player_model SOURCES player/tst_media_player_model.cpp)
 # The real Qt Multimedia output against the reference service, over the catalogue the
@@ -15,9 +15,9 @@ if(TARGET tonvela-server)
     cmake_language(DEFER CALL tonvela_player_live_env)
 endif()
 # The main window's exit dialogs with and without audio.
-tonvela_add_test(tst_exit_dialog SOURCES player/tst_exit_dialog.cpp player/FakeAudioOutput.h)
+tonvela_add_test(tst_exit_dialog SOURCES player/tst_exit_dialog.cpp)
 # The player page and the mini player in the program's window.
-tonvela_add_test(tst_player_screens SOURCES player/tst_player_screens.cpp player/FakeAudioOutput.h QML)
+tonvela_add_test(tst_player_screens SOURCES player/tst_player_screens.cpp QML)
 # Screenshots of the player for the docs (run by hand under Xvfb against tonvela-server).
 qt_add_executable(tonvela-player-shots player/player_shots.cpp)
 target_link_libraries(tonvela-player-shots PRIVATE tonvela_testsupport tonvela_coreplugin Qt6::Test)

@@ -2,7 +2,7 @@
 // position channels, remembered keys, lyrics settings and the cover colour.
 #include "player/AudioPlayerModel.h"
 #include "player/CoverColor.h"
-#include "player/FakeAudioOutput.h"
+#include "support/FakeAudioOutput.h"
 #include "shell/AppTheme.h"
 #include "shell/Preferences.h"
 #include "support/FakePorts.h"

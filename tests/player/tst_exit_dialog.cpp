@@ -2,7 +2,7 @@
 // while an item is loaded, and "Ok" stopping the audio first.
 #include "catalogue/HomePageItemState.h"
 #include "player/AudioPlayerModel.h"
-#include "player/FakeAudioOutput.h"
+#include "support/FakeAudioOutput.h"
 #include "shell/Preferences.h"
 #include "support/FakePorts.h"
 

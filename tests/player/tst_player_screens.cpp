@@ -2,7 +2,7 @@
 // scripted output: what they show, chips, seek bar, queue, settings dialog,
 // colour picker, keyboard, and closing when the audio stops.
 #include "player/AudioPlayerModel.h"
-#include "player/FakeAudioOutput.h"
+#include "support/FakeAudioOutput.h"
 #include "player/ShareFile.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppShell.h"
