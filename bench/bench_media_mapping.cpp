@@ -1,5 +1,7 @@
-// Parse + map of a 10,000-item "media" answer against parsing the same JSON
-// alone, in one run. The ratio of the two is the cost of the mapping.
+// A 10,000-item "media" answer, in one run: QJsonDocument parsing alone; the
+// client's way end to end (the quick reader, which never builds a document);
+// and the general path (document, then Media::fromJson), whose ratio to the
+// parse alone is the cost of mapping through a document.
 #include "catalogue/ApiAnswers.h"
 #include "catalogue/ApiWire.h"
 #include "catalogue/MediaListReader.h"
@@ -63,6 +65,11 @@ void BM_ParseOnly(benchmark::State &state)
 void BM_ParseAndMap(benchmark::State &state)
 {
     const QByteArray &bytes = answer();
+    // Otherwise decode() would quietly take the general path and this would measure that.
+    if (!MediaListReader::read(bytes, QLatin1String("media"))) {
+        state.SkipWithError("the quick reader declined the answer");
+        return;
+    }
     for (auto _ : state) {
         auto media = MediaListReader::decode(ApiStyle::A, bytes, "application/json; charset=utf-8",
                                              QLatin1String("media"));
@@ -80,6 +87,10 @@ void BM_ParseAndMapGeneral(benchmark::State &state)
     const QByteArray &bytes = answer();
     for (auto _ : state) {
         auto json = ApiWire::parseAnswer(ApiStyle::A, bytes, "application/json; charset=utf-8");
+        if (!json) {
+            state.SkipWithError("parsing failed");
+            return;
+        }
         auto media = ApiAnswers::mediaList(*json, QLatin1String("media"));
         if (!media || media->size() != kItems)
             state.SkipWithError("mapping failed");

@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -168,10 +170,20 @@ int main(int argc, char **argv)
     }
     if (s_queue.size() < 2)
         return 1;
-    // Both sides start with GStreamer's registry built and the files in the page cache.
+    // Both sides start with GStreamer's registry built and the files in the page cache
+    // (each track read once over HTTP, so neither side pays for the first read).
     {
         GstElement *warm = gst_element_factory_make("playbin", nullptr);
         gst_object_unref(warm);
+        QNetworkAccessManager nam;
+        for (const Media &m : std::as_const(s_queue)) {
+            QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(m.streamUrl)));
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            reply->readAll();
+            reply->deleteLater();
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
