@@ -34,7 +34,6 @@ list(APPEND TONVELA_SOURCES
     catalogue/PagedMediaModel.cpp catalogue/PagedMediaModel.h
     catalogue/RefreshController.cpp catalogue/RefreshController.h
     catalogue/SearchModel.cpp catalogue/SearchModel.h
-    catalogue/StartupProbe.cpp catalogue/StartupProbe.h
 )
 list(APPEND TONVELA_QML_FILES
     catalogue/AudioScreen.qml

@@ -2,7 +2,6 @@
 
 #include "catalogue/HttpApiClient.h"
 #include "catalogue/ImageCache.h"
-#include "catalogue/StartupProbe.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppShell.h"
 #include "shell/AppStateNotifier.h"
@@ -11,9 +10,9 @@
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
 #include "shell/QuickPorts.h"
+#include "shell/StartupProbe.h"
 
 #include <QCoroTask>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -24,7 +23,6 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cstdio>
 
 namespace App {
@@ -43,56 +41,6 @@ QString checkSqlite()
     return QStringLiteral("Failed to load sqlite3.dll at ") + where;
 }
 
-namespace {
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// For the start-up benchmark: TONVELA_FIRST_FRAME_EXIT=1 prints "first-frame" and
-// quits at the first frame; =screen waits for the first frame of the first screen.
-void reportFirstFrameIfAsked(QQmlApplicationEngine &engine)
-{
-    const QByteArray mode = qgetenv("TONVELA_FIRST_FRAME_EXIT");
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    if (mode.isEmpty() || !window)
-        return;
-    if (mode != "screen") {
-        // Printed from the thread that swapped the frame, at the moment it did.
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, window,
-            [] {
-                static std::atomic_bool once{false};
-                if (once.exchange(true))
-                    return;
-                std::printf("first-frame rss_kb=%ld\n", peakRssKb());
-                std::fflush(stdout);
-                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-            },
-            Qt::DirectConnection);
-        return;
-    }
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [window] {
-            if (!window->property("running").toBool()) {
-                window->update();
-                return;
-            }
-            std::printf("first-frame\n");
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        },
-        Qt::QueuedConnection);
-}
-} // namespace
 
 void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
 {
@@ -165,7 +113,7 @@ int run(int argc, char **argv)
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(2); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
-    reportFirstFrameIfAsked(engine);
+    StartupProbe::reportFirstFrameIfAsked(engine);
     StartupProbe::reportFeedShownIfAsked(engine);
     const int rc = app.exec();
     preferences.sync();

@@ -12,6 +12,7 @@ list(APPEND TONVELA_SOURCES
     shell/Result.h
     shell/RouteArguments.h
     shell/Routes.cpp shell/Routes.h
+    shell/StartupProbe.cpp shell/StartupProbe.h
     shell/TimUtil.cpp shell/TimUtil.h
 )
 list(APPEND TONVELA_QML_FILES

@@ -1,4 +1,4 @@
-#include "catalogue/StartupProbe.h"
+#include "shell/StartupProbe.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +23,27 @@ long statusKb(const char *key)
             return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// Prints "first-frame" (with the peak resident set when asked) from the thread
+// that swapped the first frame, at the moment it did; optionally quits.
+void printAtFirstFrame(QQuickWindow *window, bool withRss, bool thenQuit)
+{
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [withRss, thenQuit] {
+            static std::atomic_bool once{false};
+            if (once.exchange(true))
+                return;
+            if (withRss)
+                std::printf("first-frame rss_kb=%ld\n", statusKb("VmHWM:"));
+            else
+                std::printf("first-frame\n");
+            std::fflush(stdout);
+            if (thenQuit)
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -56,6 +77,30 @@ void countImages(QQuickItem *root, int *ready, bool *loading)
 
 namespace StartupProbe {
 
+void reportFirstFrameIfAsked(QQmlApplicationEngine &engine)
+{
+    const QByteArray mode = qgetenv("TONVELA_FIRST_FRAME_EXIT");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (mode.isEmpty() || !window)
+        return;
+    if (mode != "screen") {
+        printAtFirstFrame(window, true, true);
+        return;
+    }
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] {
+            if (!window->property("running").toBool()) {
+                window->update();
+                return;
+            }
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+}
+
 void reportFeedShownIfAsked(QQmlApplicationEngine &engine)
 {
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
@@ -78,17 +123,7 @@ void reportFeedShownIfAsked(QQmlApplicationEngine &engine)
         window->update();
     });
     poll->start();
-    // Printed from the thread that swapped the frame, at the moment it did.
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [] {
-            static std::atomic_bool once{false};
-            if (once.exchange(true))
-                return;
-            std::printf("first-frame\n");
-            std::fflush(stdout);
-        },
-        Qt::DirectConnection);
+    printAtFirstFrame(window, false, false);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [shown] {
