@@ -2,24 +2,11 @@
 
 #include "catalogue/Categories.h"
 #include "catalogue/Media.h"
+#include "library/Utility.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Ports.h"
 #include "shell/RouteArguments.h"
-
-namespace Utility {
-
-QList<Media> extractMediaByType(const QList<Media> &list, const QString &type)
-{
-    QList<Media> out;
-    for (const Media &m : list) {
-        if (m.mediaType == type)
-            out.append(m);
-    }
-    return out;
-}
-
-} // namespace Utility
 
 namespace MediaOpening {
 

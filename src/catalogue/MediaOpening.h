@@ -1,16 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QString>
 
 struct Media;
 struct Categories;
 class ModelRegistry;
-
-namespace Utility {
-// The entries whose mediaType equals `type`, in list order.
-QList<Media> extractMediaByType(const QList<Media> &list, const QString &type);
-} // namespace Utility
 
 // What a tap on a catalogue card or tile does.
 namespace MediaOpening {

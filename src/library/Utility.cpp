@@ -1,6 +1,7 @@
 #include "library/Utility.h"
 
 #include "catalogue/ApiClient.h"
+#include "catalogue/Media.h"
 #include "shell/Logging.h"
 
 #include <QCoroTask>
@@ -27,6 +28,16 @@ void processonserver(ApiClient *api, const QString &email, const QString &type, 
     }
     // Not awaited: the task runs to completion on its own.
     deleteBackupEntry(api, email, type, itmid);
+}
+
+QList<Media> extractMediaByType(const QList<Media> &list, const QString &type)
+{
+    QList<Media> out;
+    for (const Media &m : list) {
+        if (m.mediaType == type)
+            out.append(m);
+    }
+    return out;
 }
 
 } // namespace Utility
