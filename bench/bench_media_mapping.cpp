@@ -2,9 +2,9 @@
 // client's way end to end (the quick reader, which never builds a document);
 // and the general path (document, then Media::fromJson), whose ratio to the
 // parse alone is the cost of mapping through a document.
-#include "catalogue/ApiAnswers.h"
-#include "catalogue/ApiWire.h"
-#include "catalogue/MediaListReader.h"
+#include "api/ApiAnswers.h"
+#include "api/ApiWire.h"
+#include "api/MediaListReader.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 //
 // Needs the seeded catalogue of the server tests (it seeds one if missing).
 // Run: cd build && HOME=$(mktemp -d) QT_QPA_PLATFORM=offscreen ./bench/bench_player_start
-#include "catalogue/HttpApiClient.h"
+#include "api/HttpApiClient.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/Preferences.h"
 

@@ -1,6 +1,6 @@
 list(APPEND TONVELA_SOURCES
     accounts/Onboarder.cpp accounts/Onboarder.h
-    accounts/Userdata.h
+    accounts/OnboarderPageState.cpp accounts/OnboarderPageState.h
 )
 list(APPEND TONVELA_QML_FILES
     accounts/OnboardingPage.qml

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/Categories.h"
+#include "api/Categories.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -70,8 +70,13 @@ Column {
                 radius: 20
                 source: card.thumbnail
             }
-            CardTitleMarquee {
+            MarqueeWidget {
                 id: nameText
+                horizontalAlignment: Text.AlignHCenter
+                restMs: 3000
+                scrollOutMs: 800
+                scrollOutEasing: Easing.InOutQuad
+                scrollBackEasing: Easing.InOutQuad
                 anchors.top: thumb.bottom
                 anchors.topMargin: 6
                 x: 8

@@ -87,8 +87,13 @@ Column {
                 radius: 20
                 source: card.coverPhoto
             }
-            CardTitleMarquee {
+            MarqueeWidget {
                 id: cardTitle
+                horizontalAlignment: Text.AlignHCenter
+                restMs: 3000
+                scrollOutMs: 800
+                scrollOutEasing: Easing.InOutQuad
+                scrollBackEasing: Easing.InOutQuad
                 anchors.top: cover.bottom
                 anchors.topMargin: 6
                 width: parent.width

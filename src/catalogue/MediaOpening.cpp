@@ -1,7 +1,7 @@
 #include "catalogue/MediaOpening.h"
 
-#include "catalogue/Categories.h"
-#include "catalogue/Media.h"
+#include "api/Categories.h"
+#include "api/Media.h"
 #include "library/Utility.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/ModelRegistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/ApiClient.h"
+#include "api/ApiClient.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
 #include "catalogue/SearchModel.h"
 
-#include "catalogue/ApiClient.h"
+#include "api/ApiClient.h"
 #include "catalogue/MediaListModel.h"
 #include "catalogue/RefreshController.h"
 #include "shell/DeploymentSettings.h"

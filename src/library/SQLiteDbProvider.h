@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/Userdata.h"
 #include "shell/Result.h"
+#include "shell/UserStore.h"
 
 #include <QFuture>
 #include <QObject>
@@ -28,7 +28,7 @@ struct DbStatement
 // that the UI thread awaits. Values are always bound, never spliced into SQL.
 class QThread;
 
-class SQLiteDbProvider : public QObject
+class SQLiteDbProvider : public QObject, public UserStore
 {
     Q_OBJECT
 public:
@@ -50,10 +50,9 @@ public:
     // All or nothing.
     QFuture<Result<Done>> transaction(const QList<DbStatement> &statements);
 
-    QFuture<Result<qint64>> insertUser(const Userdata &user);
-    QFuture<Result<std::optional<Userdata>>> getUserData();
-    // Issued only: callers do not wait for it.
-    void deleteUserData();
+    QFuture<Result<qint64>> insertUser(const Userdata &user) override;
+    QFuture<Result<std::optional<Userdata>>> getUserData() override;
+    void deleteUserData() override;
 
     // How many times the file was opened (it must be once per run).
     int openCount() const { return m_openCount.load(); }

@@ -1,7 +1,7 @@
 #include "library/Utility.h"
 
-#include "catalogue/ApiClient.h"
-#include "catalogue/Media.h"
+#include "api/ApiClient.h"
+#include "api/Media.h"
 #include "shell/Logging.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lyrics/LyricUi.h"
+#include "lyrics/UINetease.h"
 
 #include <QFont>
 #include <QGlyphRun>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lyrics/LyricDrawInfo.h"
-#include "lyrics/LyricUi.h"
+#include "lyrics/UINetease.h"
 #include "lyrics/LyricsGeometry.h"
 #include "lyrics/LyricsModel.h"
 

@@ -4,6 +4,7 @@
 #include "player/CoverColor.h"
 #include "player/QtAudioOutput.h"
 #include "shell/AppTheme.h"
+#include "shell/MyColors.h"
 #include "shell/Logging.h"
 #include "shell/Preferences.h"
 

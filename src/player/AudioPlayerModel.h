@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/Media.h"
-#include "lyrics/LyricUi.h"
+#include "api/Media.h"
+#include "lyrics/UINetease.h"
 #include "lyrics/LyricsModel.h"
 #include "player/AudioOutput.h"
 #include "player/PitchKeys.h"

@@ -32,10 +32,12 @@ Rectangle {
             }
             MarqueeWidget {
                 objectName: "titleMarquee"
+                startInset: 50
+                draggable: true
                 Layout.fillWidth: true
                 Layout.rightMargin: 12
                 text: AudioPlayerModel.hasCurrentMedia ? AudioPlayerModel.currentMedia.title : ""
-                pixelSize: 18
+                font.pixelSize: 18
                 color: "white"
             }
         }

@@ -1,6 +1,6 @@
 #include "player/MediaPlayerModel.h"
 
-#include "catalogue/ApiClient.h"
+#include "api/ApiClient.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/Logging.h"
 #include "shell/Ports.h"

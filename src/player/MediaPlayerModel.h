@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/Userdata.h"
-#include "catalogue/Media.h"
+#include "shell/Userdata.h"
+#include "api/Media.h"
 #include "shell/ModelRegistry.h"
 
 #include <QObject>

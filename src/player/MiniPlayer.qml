@@ -71,9 +71,11 @@ Item {
         }
         MarqueeWidget {
             objectName: "miniTitle"
+            startInset: 50
+            draggable: true
             Layout.fillWidth: true
             text: AudioPlayerModel.hasCurrentMedia ? AudioPlayerModel.currentMedia.title : ""
-            pixelSize: 15
+            font.pixelSize: 15
             color: "white"
         }
         GlyphButton {

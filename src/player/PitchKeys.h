@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/Media.h"
+#include "api/Media.h"
 
 #include <QLatin1String>
 #include <QString>

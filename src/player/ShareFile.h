@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/Media.h"
+#include "api/Media.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "shell/AppStateNotifier.h"
 
-#include "library/SQLiteDbProvider.h"
+#include "shell/UserStore.h"
 #include "shell/Logging.h"
 #include "shell/Preferences.h"
 
@@ -59,8 +59,8 @@ QCoro::Task<void> AppStateNotifier::getUserData()
 {
     QPointer<AppStateNotifier> self(this);
     std::optional<Userdata> user;
-    if (m_services.db) {
-        auto result = co_await m_services.db->getUserData();
+    if (m_services.users) {
+        auto result = co_await m_services.users->getUserData();
         if (!self)
             co_return;
         if (result.ok())
@@ -93,9 +93,9 @@ void AppStateNotifier::setUserSeenOnboardingPage()
 
 void AppStateNotifier::setUserData(const Userdata &user)
 {
-    if (m_services.db) {
-        m_services.db->deleteUserData();
-        m_services.db->insertUser(user);
+    if (m_services.users) {
+        m_services.users->deleteUserData();
+        m_services.users->insertUser(user);
     }
     m_user = user;
     Q_EMIT changed();
@@ -103,37 +103,9 @@ void AppStateNotifier::setUserData(const Userdata &user)
 
 void AppStateNotifier::unsetUserData()
 {
-    if (m_services.db)
-        m_services.db->deleteUserData();
+    if (m_services.users)
+        m_services.users->deleteUserData();
     m_user.reset();
     Q_EMIT changed();
 }
 
-TextStyles::TextStyles(AppStateNotifier *state, QObject *parent) : QObject(parent), m_state(state)
-{
-    if (state)
-        connect(state, &AppStateNotifier::changed, this, &TextStyles::changed);
-}
-
-TextStyles *TextStyles::create(QQmlEngine *, QJSEngine *)
-{
-    return new TextStyles(qmlSharedModel<AppStateNotifier>());
-}
-
-ThemeData TextStyles::theme() const
-{
-    return m_state ? m_state->themeData() : AppTheme::appThemeData(AppTheme::White);
-}
-
-TextStyle TextStyles::body1() const { return theme().bodyMedium; }
-TextStyle TextStyles::medium() const
-{
-    TextStyle s = theme().titleMedium;
-    s.font.setPixelSize(18);
-    return s;
-}
-TextStyle TextStyles::subhead() const { return theme().titleMedium; }
-TextStyle TextStyles::headline() const { return theme().headlineSmall; }
-TextStyle TextStyles::caption() const { return theme().bodySmall; }
-TextStyle TextStyles::title() const { return theme().titleLarge; }
-TextStyle TextStyles::display1() const { return theme().headlineMedium; }

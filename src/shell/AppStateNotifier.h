@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/Userdata.h"
+#include "shell/Userdata.h"
 #include "shell/AppTheme.h"
 #include "shell/ModelRegistry.h"
 
@@ -68,37 +68,4 @@ private:
     int m_themeIndex = 0;
     bool m_isLoading = true;
     bool m_userLoaded = false;
-};
-
-// The theme's named text styles, following the theme in force.
-class TextStyles : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(TextStyle body1 READ body1 NOTIFY changed)
-    Q_PROPERTY(TextStyle medium READ medium NOTIFY changed)
-    Q_PROPERTY(TextStyle subhead READ subhead NOTIFY changed)
-    Q_PROPERTY(TextStyle headline READ headline NOTIFY changed)
-    Q_PROPERTY(TextStyle caption READ caption NOTIFY changed)
-    Q_PROPERTY(TextStyle title READ title NOTIFY changed)
-    Q_PROPERTY(TextStyle display1 READ display1 NOTIFY changed)
-public:
-    explicit TextStyles(AppStateNotifier *state, QObject *parent = nullptr);
-    static TextStyles *create(QQmlEngine *, QJSEngine *);
-
-    TextStyle body1() const;
-    TextStyle medium() const;
-    TextStyle subhead() const;
-    TextStyle headline() const;
-    TextStyle caption() const;
-    TextStyle title() const;
-    TextStyle display1() const;
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    ThemeData theme() const;
-    QPointer<AppStateNotifier> m_state;
 };

@@ -1,4 +1,5 @@
 #include "shell/AppTheme.h"
+#include "shell/MyColors.h"
 
 #include <QMetaEnum>
 
@@ -6,19 +7,6 @@ bool ThemeData::operator==(const ThemeData &o) const
 {
     return dark == o.dark && primary == o.primary && background == o.background && text == o.text &&
            titleLarge == o.titleLarge && bodyMedium == o.bodyMedium;
-}
-
-QColor MyColors::primary()
-{
-    static const QColor c = hexToColor(QStringLiteral("#ef4437"));
-    return c;
-}
-
-QColor MyColors::hexToColor(const QString &text)
-{
-    bool ok = false;
-    const uint rgb = text.mid(1, 6).toUInt(&ok, 16);
-    return QColor::fromRgba(0xFF000000u | (ok ? rgb : 0u));
 }
 
 QString AppTheme::name(Value v)

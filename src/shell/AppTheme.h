@@ -68,19 +68,3 @@ public:
     // Built once per process.
     static const ThemeData &appThemeData(Value v);
 };
-
-class MyColors : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(QColor primary READ primaryColor CONSTANT)
-public:
-    using QObject::QObject;
-    static QColor primary();
-    // "#rrggbb" -> opaque colour; digits 1..6 after the leading '#'.
-    Q_INVOKABLE static QColor hexToColor(const QString &text);
-
-private:
-    QColor primaryColor() const { return primary(); }
-};

@@ -1,7 +1,5 @@
 #include "shell/ModelRegistry.h"
 
-#include "player/AudioPlayerModel.h"
-#include "shell/AppStateNotifier.h"
 #include "shell/Logging.h"
 
 #include <QJSEngine>
@@ -43,10 +41,4 @@ QObject *ModelRegistry::getByType(const QMetaObject *type)
     m_models.insert(type, model);
     m_creationOrder.append(model);
     return model;
-}
-
-void ModelRegistry::registerSharedModels()
-{
-    registerModel<AppStateNotifier>([](ModelRegistry &r) { return new AppStateNotifier(r.services()); });
-    registerModel<AudioPlayerModel>([](ModelRegistry &r) { return new AudioPlayerModel(r.services()); });
 }

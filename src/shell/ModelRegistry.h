@@ -7,6 +7,7 @@
 
 class Preferences;
 class SQLiteDbProvider;
+class UserStore;
 class ApiClient;
 class DeploymentSettings;
 class Navigator;
@@ -21,6 +22,8 @@ struct Services
 {
     Preferences *preferences = nullptr;
     SQLiteDbProvider *db = nullptr;
+    // The signed-in user's row; the program hands in the database.
+    UserStore *users = nullptr;
     ApiClient *api = nullptr;
     DeploymentSettings *settings = nullptr;
     Navigator *navigator = nullptr;
@@ -64,9 +67,6 @@ public:
     // The registry the running program (or the current test) uses; QML
     // singletons resolve through it.
     static ModelRegistry *current();
-
-    // Registers the five shared models with their production factories.
-    void registerSharedModels();
 
 private:
     QObject *getByType(const QMetaObject *type);

@@ -37,7 +37,3 @@ QString TimUtilQml::stringForSeconds(const QVariant &seconds)
                                                                                    : std::nullopt);
 }
 
-QUrl Img::get(const QString &name)
-{
-    return QUrl(QStringLiteral("qrc:/") + path(name));
-}

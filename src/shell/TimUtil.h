@@ -24,17 +24,3 @@ public:
     Q_INVOKABLE static QString stringForSeconds(const QVariant &seconds);
     Q_INVOKABLE static QString timeFormatter(qint64 milliseconds) { return TimUtil::timeFormatter(milliseconds); }
 };
-
-// Image assets drawn at build time.
-class Img : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-public:
-    using QObject::QObject;
-    // "assets/images/" + name.
-    static QString path(const QString &name) { return QStringLiteral("assets/images/") + name; }
-    // The loadable address of that asset.
-    Q_INVOKABLE static QUrl get(const QString &name);
-};

@@ -1,29 +1,41 @@
 list(APPEND TONVELA_SOURCES
-    shell/App.cpp shell/App.h
+    shell/Alerts.h
     shell/AppShell.cpp shell/AppShell.h
     shell/AppStateNotifier.cpp shell/AppStateNotifier.h
     shell/AppTheme.cpp shell/AppTheme.h
     shell/DeploymentSettings.cpp shell/DeploymentSettings.h
+    shell/DialogAlerts.cpp shell/DialogAlerts.h
+    shell/Img.cpp shell/Img.h
     shell/Logging.cpp shell/Logging.h
     shell/ModelRegistry.cpp shell/ModelRegistry.h
+    shell/MyColors.cpp shell/MyColors.h
+    shell/Navigator.h
+    shell/PendingReply.h
     shell/Ports.h
     shell/Preferences.cpp shell/Preferences.h
-    shell/QuickPorts.cpp shell/QuickPorts.h
+    shell/QuickToasts.cpp shell/QuickToasts.h
     shell/Result.h
     shell/RouteArguments.h
     shell/Routes.cpp shell/Routes.h
+    shell/StackNavigator.cpp shell/StackNavigator.h
     shell/StartupProbe.cpp shell/StartupProbe.h
+    shell/TextStyles.cpp shell/TextStyles.h
     shell/TimUtil.cpp shell/TimUtil.h
+    shell/Toasts.h
+    shell/UserStore.h
+    shell/Userdata.h
 )
 list(APPEND TONVELA_QML_FILES
-    shell/Main.qml
     shell/AppContent.qml
-    shell/Spinner.qml
-    shell/RoutePage.qml
-    shell/WaitingScreen.qml
+    shell/CachedImage.qml
     shell/DialogHost.qml
-    shell/ToastHost.qml
     shell/Icon.qml
     shell/Icons.qml
+    shell/Main.qml
+    shell/MarqueeWidget.qml
+    shell/RoutePage.qml
+    shell/Spinner.qml
+    shell/ToastHost.qml
+    shell/WaitingScreen.qml
 )
 set_source_files_properties(shell/Icons.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

@@ -1,3 +1,4 @@
+#include "app/App.h"
 #include "BrowseFixture.h"
 
 #include "library/SQLiteDbProvider.h"
@@ -15,6 +16,7 @@ BrowseFixture::BrowseFixture(ApiClient *api)
     Services s;
     s.preferences = m_prefs.get();
     s.db = m_db.get();
+    s.users = m_db.get();
     s.api = api;
     s.settings = m_settings.get();
     s.navigator = &navigator;
@@ -22,7 +24,7 @@ BrowseFixture::BrowseFixture(ApiClient *api)
     s.toasts = &toasts;
     s.audioOutputFactory = [this](QObject *parent) -> AudioOutput * { return output = new FakeAudioOutput(parent); };
     m_registry = std::make_unique<ModelRegistry>(s);
-    m_registry->registerSharedModels();
+    App::registerSharedModels(*m_registry);
 }
 
 BrowseFixture::~BrowseFixture()

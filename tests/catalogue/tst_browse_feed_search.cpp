@@ -4,8 +4,9 @@
 #include "support/FakeAudioOutput.h"
 
 #include "catalogue/CategoriesModel.h"
+#include "catalogue/CategoriesScreenRouteState.h"
 #include "catalogue/CategoryListModel.h"
-#include "catalogue/DashboardModel.h"
+#include "home/DashboardModel.h"
 #include "catalogue/MediaListModel.h"
 #include "catalogue/RefreshController.h"
 #include "catalogue/SearchModel.h"

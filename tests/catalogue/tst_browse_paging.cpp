@@ -2,12 +2,12 @@
 // items) against a scripted loopback server: paging, refresh, failures,
 // sub-categories and the e-mail each request carries.
 #include "BrowseFixture.h"
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include "catalogue/AudioScreensModel.h"
 #include "catalogue/CategoryListModel.h"
 #include "catalogue/CategoryMediaScreensModel.h"
-#include "catalogue/HttpApiClient.h"
+#include "api/HttpApiClient.h"
 #include "catalogue/MediaListModel.h"
 #include "catalogue/MediaScreensModel.h"
 #include "catalogue/RefreshController.h"

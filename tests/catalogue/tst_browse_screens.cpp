@@ -2,11 +2,11 @@
 // server: what each state shows, the footer texts, pull-down and pull-up by
 // wheel and by drag, the category grid by width, a category's sub-category
 // row, search, and the keyboard (Ctrl+F, Esc).
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "BrowseFixture.h"
 
-#include "catalogue/HttpApiClient.h"
-#include "catalogue/ImageCache.h"
+#include "api/HttpApiClient.h"
+#include "api/ImageCache.h"
 #include "library/SQLiteDbProvider.h"
 #include "support/FakeAudioOutput.h"
 #include "player/AudioPlayerModel.h"
@@ -14,7 +14,9 @@
 #include "shell/DeploymentSettings.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
-#include "shell/QuickPorts.h"
+#include "shell/DialogAlerts.h"
+#include "shell/QuickToasts.h"
+#include "shell/StackNavigator.h"
 #include "support/ProgramWindow.h"
 
 #include <QBuffer>

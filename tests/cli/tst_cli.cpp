@@ -1,4 +1,4 @@
-#include "../catalogue/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

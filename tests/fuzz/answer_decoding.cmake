@@ -1,3 +1,3 @@
 # Decoding of server answers: charsets of the Content-Type, strict UTF-8, JSON objects.
 tonvela_fuzz_target(answer_decoding
-    SOURCES catalogue/ApiWire.cpp catalogue/ApiError.cpp catalogue/ApiEndpoints.cpp)
+    SOURCES api/ApiWire.cpp api/ApiError.cpp api/ApiEndpoints.cpp)

@@ -1,7 +1,7 @@
 // Input: one byte n, then n % 64 bytes of Content-Type, then the body. The
 // first byte's top bit picks the style. Checks the decoder against Qt's own
 // UTF-8 decoder and the fast JSON path against decode-then-parse.
-#include "catalogue/ApiWire.h"
+#include "api/ApiWire.h"
 
 #include <QJsonObject>
 #include <QStringDecoder>

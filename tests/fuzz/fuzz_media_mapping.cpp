@@ -2,13 +2,13 @@
 // a live channel; a mapping may fail, but never crash, and a record it gives
 // keeps the mapping's promises. The quick list reader must agree with the
 // general path whenever it takes an answer.
-#include "catalogue/Categories.h"
-#include "catalogue/JsonFields.h"
-#include "catalogue/LiveStreams.h"
-#include "catalogue/Media.h"
-#include "catalogue/ApiAnswers.h"
-#include "catalogue/ApiWire.h"
-#include "catalogue/MediaListReader.h"
+#include "api/Categories.h"
+#include "api/JsonFields.h"
+#include "api/LiveStreams.h"
+#include "api/Media.h"
+#include "api/ApiAnswers.h"
+#include "api/ApiWire.h"
+#include "api/MediaListReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 # checked against them (the headers use the QML registration macros).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Qml)
 tonvela_fuzz_target(media_mapping
-    SOURCES catalogue/Media.cpp catalogue/Media.h catalogue/Categories.cpp catalogue/Categories.h
-            catalogue/LiveStreams.cpp catalogue/LiveStreams.h catalogue/JsonFields.cpp
-            catalogue/MediaListReader.cpp catalogue/ApiAnswers.cpp catalogue/ApiWire.cpp
-            catalogue/ApiError.cpp catalogue/ApiEndpoints.cpp
+    SOURCES api/Media.cpp api/Media.h api/Categories.cpp api/Categories.h
+            api/LiveStreams.cpp api/LiveStreams.h api/JsonFields.cpp
+            api/MediaListReader.cpp api/ApiAnswers.cpp api/ApiWire.cpp
+            api/ApiError.cpp api/ApiEndpoints.cpp
     LIBS Qt6::Qml)

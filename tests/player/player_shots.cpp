@@ -2,8 +2,8 @@
 // against a running tonvela-server: the player page mid-song, the lyrics
 // settings dialog, the colour picker and the mini player. Run under Xvfb.
 // Usage: tonvela-player-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]
-#include "catalogue/HttpApiClient.h"
-#include "catalogue/ImageCache.h"
+#include "api/HttpApiClient.h"
+#include "api/ImageCache.h"
 #include "player/AudioPlayerModel.h"
 #include "player/PitchKeys.h"
 #include "shell/Preferences.h"

@@ -1,7 +1,7 @@
 // The engine over the real Qt Multimedia output (default GStreamer backend,
 // no sound card needed): tracks of the reference service over HTTP on
 // loopback, and downloaded files from the library folder.
-#include "catalogue/HttpApiClient.h"
+#include "api/HttpApiClient.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/Preferences.h"
 

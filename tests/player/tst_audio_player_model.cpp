@@ -4,6 +4,7 @@
 #include "player/CoverColor.h"
 #include "support/FakeAudioOutput.h"
 #include "shell/AppTheme.h"
+#include "shell/MyColors.h"
 #include "shell/Preferences.h"
 #include "support/FakePorts.h"
 

@@ -1,6 +1,7 @@
 // Leaving the main window: the short question without audio, the long one
 // while an item is loaded, and "Ok" stopping the audio first.
-#include "catalogue/HomePageItemState.h"
+#include "app/App.h"
+#include "home/HomePageItemState.h"
 #include "player/AudioPlayerModel.h"
 #include "support/FakeAudioOutput.h"
 #include "shell/Preferences.h"
@@ -46,7 +47,7 @@ private Q_SLOTS:
         services.alerts = &alerts;
         services.audioOutputFactory = [&out](QObject *parent) { return out = new FakeAudioOutput(parent); };
         ModelRegistry registry(services);
-        registry.registerSharedModels();
+        App::registerSharedModels(registry);
         auto *player = registry.get<AudioPlayerModel>();
         if (playing) {
             Media m;

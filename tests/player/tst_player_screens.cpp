@@ -9,7 +9,9 @@
 #include "shell/DeploymentSettings.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
-#include "shell/QuickPorts.h"
+#include "shell/DialogAlerts.h"
+#include "shell/QuickToasts.h"
+#include "shell/StackNavigator.h"
 #include "support/FakeApiClient.h"
 #include "support/ProgramWindow.h"
 

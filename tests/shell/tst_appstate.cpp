@@ -1,5 +1,5 @@
-#include "accounts/Onboarder.h"
-#include "catalogue/HomePageItemState.h"
+#include "accounts/OnboarderPageState.h"
+#include "home/HomePageItemState.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppShell.h"
 #include "shell/AppStateNotifier.h"

@@ -1,4 +1,5 @@
 #include "shell/AppTheme.h"
+#include "shell/MyColors.h"
 #include "shell/TimUtil.h"
 
 #include <QTest>

@@ -1,3 +1,4 @@
+#include "app/App.h"
 #include "support/ProgramWindow.h"
 
 #include "shell/AppShell.h"
@@ -19,6 +20,7 @@ void ProgramWindow::start(ApiClient *api, std::function<AudioOutput *(QObject *)
     Services s;
     s.preferences = &prefs;
     s.db = &db;
+    s.users = &db;
     s.api = api;
     s.settings = &settings;
     s.navigator = &navigator;
@@ -26,7 +28,7 @@ void ProgramWindow::start(ApiClient *api, std::function<AudioOutput *(QObject *)
     s.toasts = &toasts;
     s.audioOutputFactory = std::move(audioOutputFactory);
     registry = std::make_unique<ModelRegistry>(s);
-    registry->registerSharedModels();
+    App::registerSharedModels(*registry);
     registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
 }
 

@@ -1,3 +1,4 @@
+#include "app/App.h"
 #include "support/TestRegistry.h"
 
 #include "library/SQLiteDbProvider.h"
@@ -8,11 +9,12 @@ TestRegistry::TestRegistry()
 {
     m_services.preferences = m_prefs.get();
     m_services.db = m_db.get();
+    m_services.users = m_db.get();
     m_services.navigator = &navigator;
     m_services.alerts = &alerts;
     m_services.toasts = &toasts;
     m_registry = std::make_unique<ModelRegistry>(m_services);
-    m_registry->registerSharedModels();
+    App::registerSharedModels(*m_registry);
 }
 
 TestRegistry::~TestRegistry()

@@ -1,7 +1,7 @@
 #include "CliOptions.h"
 #include "Command.h"
 
-#include "catalogue/HttpApiClient.h"
+#include "api/HttpApiClient.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>

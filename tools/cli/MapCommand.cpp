@@ -1,10 +1,10 @@
 #include "CliOptions.h"
 #include "Command.h"
 
-#include "catalogue/ApiWire.h"
-#include "catalogue/Categories.h"
-#include "catalogue/LiveStreams.h"
-#include "catalogue/Media.h"
+#include "api/ApiWire.h"
+#include "api/Categories.h"
+#include "api/LiveStreams.h"
+#include "api/Media.h"
 
 #include <QFile>
 #include <QJsonArray>

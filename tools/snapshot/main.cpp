@@ -2,11 +2,14 @@
 // shared models behind it: for looking at a screen state that lasts too
 // briefly to catch in the running program (the start-up phases).
 // Usage: tonvela-snapshot QML_URL OUT.png [WIDTHxHEIGHT] [DELAY_MS]
+#include "app/App.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppShell.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
-#include "shell/QuickPorts.h"
+#include "shell/DialogAlerts.h"
+#include "shell/QuickToasts.h"
+#include "shell/StackNavigator.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -39,11 +42,12 @@ int main(int argc, char **argv)
     Services s;
     s.preferences = &prefs;
     s.db = &db;
+    s.users = &db;
     s.navigator = &navigator;
     s.alerts = &alerts;
     s.toasts = &toasts;
     ModelRegistry registry(s);
-    registry.registerSharedModels();
+    App::registerSharedModels(registry);
     registry.registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
 
     QQuickView view;

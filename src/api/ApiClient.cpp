@@ -1,0 +1,404 @@
+#include "api/ApiClient.h"
+
+#include "api/ApiWire.h"
+#include "api/MediaListReader.h"
+#include "shell/Logging.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+
+#include <type_traits>
+
+namespace E = ApiEndpoints;
+
+namespace {
+
+QJsonValue number(qint64 n)
+{
+    return QJsonValue(n);
+}
+
+QJsonValue text(int n)
+{
+    return QString::number(n);
+}
+
+QJsonValue text(qint64 n)
+{
+    return QString::number(n);
+}
+
+QJsonValue textOrNull(const std::optional<QString> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+const QString kVersion = QStringLiteral("v2");
+
+} // namespace
+
+ApiClient::~ApiClient() = default;
+
+QString ApiClient::emailOrNull(const QString &email)
+{
+    return email.isEmpty() ? QStringLiteral("null") : email;
+}
+
+template <typename T>
+QCoro::Task<ApiResult<T>> ApiClient::request(const ApiEndpoint &endpoint, QJsonObject params,
+                                             AnswerDecoder decode)
+{
+    // Named tasks only: GCC 12 mishandles temporaries that live across a co_await.
+    auto pending = exchange(endpoint, std::move(params), std::move(decode));
+    ApiResult<std::any> result = co_await std::move(pending);
+    // Only the endpoint and the failure are logged: never a request body.
+    if (!result) {
+        qCWarning(lcCatalogue).noquote() << endpoint.name << "=" << result.error().toString();
+        co_return result.error();
+    }
+    if constexpr (std::is_same_v<T, Done>) {
+        co_return Done{};
+    } else {
+        co_return std::any_cast<T>(std::move(result).value());
+    }
+}
+
+template <typename T>
+QCoro::Task<ApiResult<T>> ApiClient::mapped(const ApiEndpoint &endpoint, QJsonObject params,
+                                            std::function<Result<T>(const QJsonObject &)> map)
+{
+    const ApiStyle style = endpoint.style;
+    AnswerDecoder decode = [style, map](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
+        ApiResult<QJsonObject> json = ApiWire::parseAnswer(style, body, contentType);
+        if (!json)
+            return json.error();
+        Result<T> records = map(*json);
+        if (!records)
+            return ApiError{ApiError::Kind::Mapping, 0, records.error().message};
+        return std::any(std::move(records).value());
+    };
+    auto pending = request<T>(endpoint, std::move(params), std::move(decode));
+    co_return co_await std::move(pending);
+}
+
+namespace {
+
+// The decoded text of the answer, unparsed.
+std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> textDecoder(ApiStyle style)
+{
+    return [style](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
+        ApiResult<QString> t = ApiWire::decode(style, body, contentType);
+        if (!t)
+            return t.error();
+        return std::any(std::move(t).value());
+    };
+}
+
+// The "media" list answers take the quick reader when they can.
+std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> mediaListDecoder(ApiStyle style)
+{
+    return [style](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
+        ApiResult<QList<Media>> list = MediaListReader::decode(style, body, contentType, QLatin1String("media"));
+        if (!list)
+            return list.error();
+        return std::any(std::move(list).value());
+    };
+}
+
+Result<QJsonObject> wholeObject(const QJsonObject &json)
+{
+    return json;
+}
+
+} // namespace
+
+// --- catalogue
+
+QCoro::Task<ApiResult<DiscoverAnswer>> ApiClient::discover(const QString &email)
+{
+    QJsonObject p{{QStringLiteral("email"), emailOrNull(email)}, {QStringLiteral("version"), kVersion}};
+    auto pending = mapped<DiscoverAnswer>(E::discover, std::move(p), &DiscoverAnswer::fromJson);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QList<Media>>> ApiClient::fetchMedia(const QString &email, int page, const QString &mediaType)
+{
+    QJsonObject p{{QStringLiteral("email"), emailOrNull(email)},
+                  {QStringLiteral("version"), kVersion},
+                  {QStringLiteral("page"), text(page)},
+                  {QStringLiteral("media_type"), mediaType}};
+    auto pending = request<QList<Media>>(E::fetchMedia, std::move(p), mediaListDecoder(E::fetchMedia.style));
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QList<Media>>> ApiClient::getTrendingMedia(const QString &email, int page)
+{
+    QJsonObject p{{QStringLiteral("email"), emailOrNull(email)},
+                  {QStringLiteral("version"), kVersion},
+                  {QStringLiteral("page"), text(page)}};
+    auto pending = request<QList<Media>>(E::getTrendingMedia, std::move(p), mediaListDecoder(E::getTrendingMedia.style));
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QList<Categories>>> ApiClient::fetchCategories()
+{
+    auto pending = mapped<QList<Categories>>(E::fetchCategories, {}, &ApiAnswers::categoryList);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<CategoryMediaPage>> ApiClient::fetchCategoriesMedia(const CategoryMediaRequest &r)
+{
+    QJsonObject p{{QStringLiteral("email"), emailOrNull(r.email)},
+                  {QStringLiteral("sub"), text(r.sub)},
+                  {QStringLiteral("category"), text(r.category)},
+                  {QStringLiteral("version"), kVersion},
+                  {QStringLiteral("page"), text(r.page)}};
+    const bool readSubs = r.readSubcategories;
+    auto pending = mapped<CategoryMediaPage>(E::fetchCategoriesMedia, std::move(p),
+                                                 [readSubs](const QJsonObject &json) {
+                                                     return CategoryMediaPage::fromJson(json, readSubs);
+                                                 });
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QList<Media>>> ApiClient::search(const QString &query)
+{
+    QJsonObject p{{QStringLiteral("offset"), 0},
+                  {QStringLiteral("query"), query},
+                  {QStringLiteral("version"), kVersion}};
+    auto pending = request<QList<Media>>(E::search, std::move(p), mediaListDecoder(E::search.style));
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QList<Media>>> ApiClient::searchMore(const QString &query, int offset)
+{
+    QJsonObject p{{QStringLiteral("query"), query}, {QStringLiteral("offset"), offset}};
+    auto pending = request<QList<Media>>(E::search, std::move(p), mediaListDecoder(E::search.style));
+    co_return co_await std::move(pending);
+}
+
+// --- counters
+
+QCoro::Task<ApiResult<MediaCounters>> ApiClient::getMediaTotalLikesAndComments(qint64 mediaId, const QString &email)
+{
+    QJsonObject p{{QStringLiteral("media"), number(mediaId)}, {QStringLiteral("email"), emailOrNull(email)}};
+    auto pending = mapped<MediaCounters>(E::getMediaTotalLikesAndComments, std::move(p),
+                                             &MediaCounters::fromJson);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::updateMediaTotalViews(qint64 mediaId)
+{
+    QJsonObject p{{QStringLiteral("media"), number(mediaId)}};
+    auto pending = request<QString>(E::updateMediaTotalViews, std::move(p),
+                                        textDecoder(E::updateMediaTotalViews.style));
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::likeUnlikeMedia(qint64 mediaId, const QString &email,
+                                                           const QString &action)
+{
+    QJsonObject p{{QStringLiteral("media"), number(mediaId)},
+                  {QStringLiteral("email"), email},
+                  {QStringLiteral("action"), action}};
+    auto pending = request<QString>(E::likeUnlikeMedia, std::move(p), textDecoder(E::likeUnlikeMedia.style));
+    co_return co_await std::move(pending);
+}
+
+// --- comments and replies
+
+QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadComments(qint64 mediaId, qint64 fromId)
+{
+    QJsonObject p{{QStringLiteral("id"), number(fromId)}, {QStringLiteral("media"), number(mediaId)}};
+    auto pending = mapped<CommentsPage>(E::loadComments, std::move(p), &CommentsPage::fromJson);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::makeComment(const CommentPost &post)
+{
+    QJsonObject p{{QStringLiteral("content"), post.content},
+                  {QStringLiteral("email"), post.email},
+                  {QStringLiteral("media"), number(post.parentId)}};
+    auto pending = mapped<QJsonObject>(E::makeComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::editComment(const CommentEdit &edit)
+{
+    QJsonObject p{{QStringLiteral("content"), edit.content},
+                  {QStringLiteral("id"), number(edit.id)},
+                  {QStringLiteral("email"), edit.email},
+                  {QStringLiteral("media"), number(edit.parentId)}};
+    auto pending = mapped<QJsonObject>(E::editComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteComment(qint64 id, qint64 mediaId)
+{
+    QJsonObject p{{QStringLiteral("id"), number(id)}, {QStringLiteral("media"), number(mediaId)}};
+    auto pending = mapped<QJsonObject>(E::deleteComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadReplies(qint64 commentId, qint64 fromId)
+{
+    QJsonObject p{{QStringLiteral("id"), number(fromId)}, {QStringLiteral("comment"), number(commentId)}};
+    auto pending = mapped<CommentsPage>(E::loadReplies, std::move(p), &CommentsPage::fromJson);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::replyComment(const CommentPost &post)
+{
+    QJsonObject p{{QStringLiteral("content"), post.content},
+                  {QStringLiteral("email"), post.email},
+                  {QStringLiteral("comment"), number(post.parentId)}};
+    auto pending = mapped<QJsonObject>(E::replyComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::editReply(const CommentEdit &edit)
+{
+    QJsonObject p{{QStringLiteral("content"), edit.content},
+                  {QStringLiteral("id"), number(edit.id)},
+                  {QStringLiteral("email"), edit.email},
+                  {QStringLiteral("comment"), number(edit.parentId)}};
+    auto pending = mapped<QJsonObject>(E::editReply, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteReply(qint64 id, qint64 commentId)
+{
+    QJsonObject p{{QStringLiteral("id"), number(id)}, {QStringLiteral("comment"), number(commentId)}};
+    auto pending = mapped<QJsonObject>(E::deleteReply, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::reportComment(const CommentReport &report)
+{
+    QJsonObject p{{QStringLiteral("id"), number(report.id)},
+                  {QStringLiteral("type"), report.type},
+                  {QStringLiteral("reason"), report.reason},
+                  {QStringLiteral("email"), report.email}};
+    auto pending = mapped<QJsonObject>(E::reportComment, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+// --- accounts
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::loginUser(const QString &email, const QString &password)
+{
+    QJsonObject p{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+    auto pending = mapped<QJsonObject>(E::loginUser, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::loginUser(const GoogleLogin &login)
+{
+    QJsonObject p{{QStringLiteral("email"), textOrNull(login.email)},
+                  {QStringLiteral("password"), QString(QLatin1String(""))},
+                  {QStringLiteral("name"), textOrNull(login.name)},
+                  {QStringLiteral("type"), QStringLiteral("google")},
+                  {QStringLiteral("id_token"), login.idToken}};
+    auto pending = mapped<QJsonObject>(E::loginUser, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::registerUser(const QString &email, const QString &name,
+                                                            const QString &password)
+{
+    QJsonObject p{{QStringLiteral("email"), email},
+                  {QStringLiteral("name"), name},
+                  {QStringLiteral("password"), password}};
+    auto pending = mapped<QJsonObject>(E::registerUser, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::resetPassword(const QString &email)
+{
+    QJsonObject p{{QStringLiteral("email"), email}};
+    auto pending = mapped<QJsonObject>(E::resetPassword, std::move(p), &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::deleteAccount(const QString &email)
+{
+    QJsonObject p{{QStringLiteral("email"), email}};
+    auto pending = request<QString>(E::deleteAccount, std::move(p), textDecoder(E::deleteAccount.style));
+    co_return co_await std::move(pending);
+}
+
+// --- backup
+
+QCoro::Task<ApiResult<Done>> ApiClient::backupMedia(const BackupPayload &b)
+{
+    QJsonObject p{{QStringLiteral("email"), b.email}, {QStringLiteral("type"), b.type}};
+    // Each payload is a JSON array already encoded as text, sent as a string.
+    const std::pair<const char *, const QString *> texts[] = {
+        {"playlists", &b.playlists}, {"playlistmedia", &b.playlistmedia},
+        {"bookmarks", &b.bookmarks}, {"downloads", &b.downloads}};
+    for (const auto &[key, value] : texts) {
+        if (!value->isNull())
+            p.insert(QLatin1String(key), *value);
+    }
+    auto pending = request<Done>(E::backupMedia, std::move(p), nullptr);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::syncMedia(const QString &email, const QString &type)
+{
+    QJsonObject p{{QStringLiteral("email"), email}, {QStringLiteral("type"), type}};
+    auto pending = request<QString>(E::syncMedia, std::move(p), textDecoder(E::syncMedia.style));
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<Done>> ApiClient::deleteMediaBackup(const QString &email, const QString &type, qint64 itmid)
+{
+    QJsonObject p{{QStringLiteral("email"), email},
+                  {QStringLiteral("type"), type},
+                  {QStringLiteral("itmid"), number(itmid)}};
+    auto pending = request<Done>(E::deleteMediaBackup, std::move(p), nullptr);
+    co_return co_await std::move(pending);
+}
+
+// --- raw
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::call(const QString &endpoint, const QJsonObject &params)
+{
+    const ApiEndpoint *e = E::find(endpoint);
+    if (!e)
+        co_return ApiError{ApiError::Kind::Request, 0, QStringLiteral("unknown endpoint \"%1\"").arg(endpoint)};
+    auto pending = mapped<QJsonObject>(*e, params, &wholeObject);
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<ApiResult<QString>> ApiClient::callText(const QString &endpoint, const QJsonObject &params)
+{
+    const ApiEndpoint *e = E::find(endpoint);
+    if (!e)
+        co_return ApiError{ApiError::Kind::Request, 0, QStringLiteral("unknown endpoint \"%1\"").arg(endpoint)};
+    auto pending = request<QString>(*e, params, textDecoder(e->style));
+    co_return co_await std::move(pending);
+}
+
+ApiResult<Done> ApiClient::checkAnswer(const ApiEndpoint &endpoint, const QJsonObject &answer)
+{
+    auto check = [](const auto &mapped) -> ApiResult<Done> {
+        if (!mapped)
+            return ApiError{ApiError::Kind::Mapping, 0, mapped.error().message};
+        return Done{};
+    };
+    const QLatin1String media("media");
+    if (&endpoint == &E::discover)
+        return check(DiscoverAnswer::fromJson(answer));
+    if (&endpoint == &E::fetchMedia || &endpoint == &E::getTrendingMedia || &endpoint == &E::search)
+        return check(ApiAnswers::mediaList(answer, media));
+    if (&endpoint == &E::fetchCategories)
+        return check(ApiAnswers::categoryList(answer));
+    if (&endpoint == &E::fetchCategoriesMedia)
+        return check(CategoryMediaPage::fromJson(answer, answer.contains(QLatin1String("subcategories"))));
+    if (&endpoint == &E::getMediaTotalLikesAndComments)
+        return check(MediaCounters::fromJson(answer));
+    if (&endpoint == &E::loadComments || &endpoint == &E::loadReplies)
+        return check(CommentsPage::fromJson(answer));
+    return Done{};
+}

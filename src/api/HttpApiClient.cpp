@@ -1,0 +1,158 @@
+#include "api/HttpApiClient.h"
+
+#include "api/ApiWire.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstring>
+
+namespace {
+
+// A request body that can be read only once. Qt's HTTP stack sends a request
+// again when its connection closes before any answer, which it does by
+// rewinding the body; this body cannot be rewound, so a call is sent once.
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return (m_data.size() - m_pos) + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        if (m_pos >= m_data.size())
+            return -1;
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_pos);
+        std::memcpy(out, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
+
+// Failures of the transport itself, as opposed to an HTTP status Qt maps to an error.
+bool isTransportError(QNetworkReply::NetworkError e)
+{
+    if (e == QNetworkReply::NoError)
+        return false;
+    // The stack wanted to send the request again and could not: the connection was lost.
+    if (e == QNetworkReply::ContentReSendError)
+        return true;
+    const int code = int(e);
+    const bool httpStatusError = (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return !httpStatusError;
+}
+
+ApiResult<std::any> runDecoder(const std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> &decode,
+                               const std::function<void(const ApiEndpoint &)> &observer, const ApiEndpoint &endpoint,
+                               const QByteArray &body, const QByteArray &contentType, int status)
+{
+    if (observer)
+        observer(endpoint);
+    ApiResult<std::any> r = decode(body, contentType);
+    if (!r) {
+        ApiError e = r.error();
+        e.httpStatus = status;
+        return e;
+    }
+    return r;
+}
+
+} // namespace
+
+HttpApiClient::HttpApiClient(const QUrl &serverBase, QObject *parent)
+    : ApiClient(parent), m_nam(new QNetworkAccessManager(this)), m_base(serverBase)
+{
+}
+
+HttpApiClient::~HttpApiClient() = default;
+
+QUrl HttpApiClient::endpointUrl(const ApiEndpoint &endpoint) const
+{
+    QUrl url = m_base;
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/tonvela/") + endpoint.name);
+    return url;
+}
+
+void HttpApiClient::setDecodeObserver(std::function<void(const ApiEndpoint &)> observer)
+{
+    m_decodeObserver = std::move(observer);
+}
+
+QCoro::Task<ApiResult<std::any>> HttpApiClient::exchange(const ApiEndpoint &endpoint, QJsonObject params,
+                                                         AnswerDecoder decode)
+{
+    QNetworkRequest request(endpointUrl(endpoint));
+    // One connection per call, closed when the answer has been read.
+    request.setRawHeader("Connection", "close");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+    const QByteArray body = endpoint.get ? QByteArray() : ApiWire::envelope(params);
+    if (!endpoint.get) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, endpoint.style == ApiStyle::A
+                                                                  ? QByteArray("text/plain; charset=utf-8")
+                                                                  : QByteArray("application/json"));
+        // A redirected POST would answer something other than what was asked.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    }
+    // Streamed, not buffered, so that the stack cannot replay it (see OneShotBody).
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *upload = new OneShotBody(body, nullptr);
+    QNetworkReply *raw = m_nam->sendCustomRequest(request, endpoint.get ? QByteArray("GET") : QByteArray("POST"),
+                                                  upload);
+    upload->setParent(raw);
+    QPointer<QNetworkReply> reply(raw);
+    const auto observer = m_decodeObserver;
+    co_await raw;
+    if (!reply)
+        co_return ApiError{ApiError::Kind::Connection, 0, QStringLiteral("the request was dropped")};
+    reply->deleteLater();
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttr.isValid() || isTransportError(reply->error())) {
+        const QString why = reply->error() == QNetworkReply::ContentReSendError
+                                ? QStringLiteral("the server closed the connection without answering")
+                                : reply->errorString();
+        co_return ApiError{ApiError::Kind::Connection, statusAttr.toInt(), why};
+    }
+    const int status = statusAttr.toInt();
+    if (!ApiEndpoints::acceptsStatus(endpoint, status)) {
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        co_return ApiError{ApiError::Kind::Status, status,
+                           QStringLiteral("HTTP %1").arg(status) +
+                               (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason)};
+    }
+    if (!decode)
+        co_return std::any();
+
+    const QByteArray answer = reply->readAll();
+    const QByteArray contentType = reply->rawHeader("Content-Type");
+    if (endpoint.longAnswer) {
+        auto job = [decode, observer, &endpoint, answer, contentType, status] {
+            return runDecoder(decode, observer, endpoint, answer, contentType, status);
+        };
+        QFuture<ApiResult<std::any>> decoded = QtConcurrent::run(std::move(job));
+        co_return co_await decoded;
+    }
+    co_return runDecoder(decode, observer, endpoint, answer, contentType, status);
+}

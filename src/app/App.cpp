@@ -1,0 +1,132 @@
+#include "app/App.h"
+
+#include "api/HttpApiClient.h"
+#include "api/ImageCache.h"
+#include "library/SQLiteDbProvider.h"
+#include "player/AudioPlayerModel.h"
+#include "shell/AppShell.h"
+#include "shell/AppStateNotifier.h"
+#include "shell/DeploymentSettings.h"
+#include "shell/Logging.h"
+#include "shell/ModelRegistry.h"
+#include "shell/Preferences.h"
+#include "shell/DialogAlerts.h"
+#include "shell/QuickToasts.h"
+#include "shell/StackNavigator.h"
+#include "shell/StartupProbe.h"
+
+#include <QCoroTask>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace App {
+
+QString checkSqlite()
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open(":memory:", &db);
+    sqlite3_close(db);
+    if (rc == SQLITE_OK)
+        return {};
+    Dl_info info{};
+    const QString where = dladdr(reinterpret_cast<void *>(&sqlite3_open), &info) && info.dli_fname
+                              ? QString::fromLocal8Bit(info.dli_fname)
+                              : QStringLiteral("(default lookup)");
+    return QStringLiteral("Failed to load sqlite3.dll at ") + where;
+}
+
+void registerSharedModels(ModelRegistry &registry)
+{
+    registry.registerModel<AppStateNotifier>([](ModelRegistry &r) { return new AppStateNotifier(r.services()); });
+    registry.registerModel<AudioPlayerModel>([](ModelRegistry &r) { return new AudioPlayerModel(r.services()); });
+}
+
+void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
+{
+    QObject::connect(&db, &SQLiteDbProvider::openFailed, &alerts, [&alerts](const QString &message) {
+        alerts.show(QStringLiteral("Error"),
+                    QStringLiteral("Não foi possível abrir a sua biblioteca local. Downloads, playlists e "
+                                   "favoritos ficarão indisponíveis até que o arquivo seja reparado ou removido.\n\n") +
+                        message);
+    });
+}
+
+int run(int argc, char **argv)
+{
+    QGuiApplication::setOrganizationName(QStringLiteral("Tonvela"));
+    QGuiApplication::setApplicationName(QStringLiteral("tonvela"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QGuiApplication app(argc, argv);
+
+    if (const QString failure = checkSqlite(); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 1;
+    }
+
+    // Qt has taken its own options out of the arguments by now.
+    QStringList unknown;
+    Result<DeploymentSettings> settings = DeploymentSettings::load(app.arguments().mid(1), &unknown);
+    if (!settings) {
+        std::fprintf(stderr, "tonvela: %s\n\noptions:\n%s", qPrintable(settings.error().message),
+                     qPrintable(DeploymentSettings::optionsHelp()));
+        return 2;
+    }
+    if (!unknown.isEmpty())
+        qCWarning(lcShell).noquote() << "ignored arguments =" << unknown.join(QLatin1Char(' '));
+    HttpApiClient api(settings->server);
+
+    Preferences preferences;
+    SQLiteDbProvider db;
+    StackNavigator navigator(nullptr);
+    DialogAlerts alerts(nullptr);
+    QuickToasts toasts(nullptr);
+
+    // Covers and thumbnails load through a disk cache; it outlives the models and the engine.
+    ImageCacheFactory imageCache;
+
+    Services services;
+    services.preferences = &preferences;
+    services.db = &db;
+    services.users = &db;
+    services.api = &api;
+    services.settings = &settings.value();
+    services.navigator = &navigator;
+    services.alerts = &alerts;
+    services.toasts = &toasts;
+    services.pictureAccess = &imageCache;
+
+    ModelRegistry registry(services);
+    registerSharedModels(registry);
+    registry.registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
+
+    reportLibraryFailures(db, alerts);
+
+    registry.get<AppShell>()->getFirstScreen();
+
+    QQmlApplicationEngine engine;
+    ImageCacheFactory::install(engine, imageCache);
+    // The module's QML files live under qrc:/Tonvela/.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(2); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
+    StartupProbe::reportFirstFrameIfAsked(engine);
+    StartupProbe::reportFeedShownIfAsked(engine);
+    const int rc = app.exec();
+    preferences.sync();
+    return rc;
+}
+
+} // namespace App

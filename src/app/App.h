@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class SQLiteDbProvider;
+class Alerts;
+class ModelRegistry;
+
+namespace App {
+// The program: start-up sequence, window, event loop.
+int run(int argc, char **argv);
+// Opens and closes an in-memory database so a broken SQLite fails before any screen.
+// Returns an empty text on success, the message to print otherwise.
+QString checkSqlite();
+// The five shared models with their production factories.
+void registerSharedModels(ModelRegistry &registry);
+// Tells the user, once, when the library file cannot be opened.
+void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts);
+} // namespace App

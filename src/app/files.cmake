@@ -1,0 +1,3 @@
+list(APPEND TONVELA_SOURCES
+    app/App.cpp app/App.h
+)

@@ -1,0 +1,10 @@
+list(APPEND TONVELA_SOURCES
+    home/DashboardModel.cpp home/DashboardModel.h
+    home/HomePageItemState.cpp home/HomePageItemState.h
+)
+list(APPEND TONVELA_QML_FILES
+    home/CurvedNavigationBar.qml
+    home/DashboardScreen.qml
+    home/HomePage.qml
+    home/TabPlaceholder.qml
+)

@@ -1,0 +1,219 @@
+// The QML root against real preferences and database: first screen, app bar,
+// routes, tabs, theme and leaving the program.
+#include "library/SQLiteDbProvider.h"
+#include "app/App.h"
+#include "shell/AppShell.h"
+#include "shell/AppStateNotifier.h"
+#include "shell/ModelRegistry.h"
+#include "shell/Preferences.h"
+#include "shell/DialogAlerts.h"
+#include "shell/QuickToasts.h"
+#include "shell/StackNavigator.h"
+#include "support/ProgramWindow.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct TestApp : ProgramWindow
+{
+    TestApp()
+    {
+        start(nullptr);
+        App::reportLibraryFailures(db, alerts);
+    }
+    ~TestApp() override { close(); }
+    QQuickItem *currentPage() const { return page(); }
+    QString currentPageName() const { return pageName(); }
+    QString text(const char *objectName) const
+    {
+        auto *o = currentPage() ? currentPage()->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
+        return o ? o->property("text").toString() : QStringLiteral("<missing>");
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        QFile::remove(Preferences::defaultFilePath());
+        QFile::remove(SQLiteDbProvider::defaultFilePath());
+    }
+
+    void firstRunShowsIndicatorThenOnboarding()
+    {
+        TestApp app;
+        QVERIFY(app.load());
+        // Before the first screen is chosen only the indicator shows.
+        QCOMPARE(app.window->property("starting").toBool(), true);
+        QCOMPARE(app.window->property("running").toBool(), false);
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
+        QCOMPARE(app.window->title(), QStringLiteral("App"));
+    }
+
+    void onboardingStoredFalseShowsAgain()
+    {
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), false);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
+    }
+
+    void leavingOnboardingOpensHomeForGood()
+    {
+        {
+            TestApp app;
+            QVERIFY(app.load());
+            QTRY_COMPARE(app.currentPageName(), QStringLiteral("OnboardingPage"));
+            QObject *next = app.currentPage()->findChild<QObject *>(QStringLiteral("nextButton"));
+            QVERIFY(next);
+            // Three presses turn the pages, the fourth leaves.
+            for (int i = 0; i < 4; ++i) {
+                QMetaObject::invokeMethod(next, "clicked");
+                QTest::qWait(400);
+            }
+            QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+            QCOMPARE(app.depth(), 1); // replaced: back never returns to the pages
+        }
+        TestApp again;
+        QVERIFY(again.load());
+        QTRY_COMPARE(again.currentPageName(), QStringLiteral("HomePage"));
+    }
+
+    void appBarFollowsTheUser()
+    {
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        QTRY_COMPARE(app.text("userName"), QStringLiteral("Visitante"));
+        QCOMPARE(app.text("avatarLetter"), QStringLiteral("V"));
+        app.registry->get<AppStateNotifier>()->setUserData({QStringLiteral("b@x.com"), QStringLiteral("bia")});
+        QCOMPARE(app.text("userName"), QStringLiteral("bia"));
+        QCOMPARE(app.text("avatarLetter"), QStringLiteral("b"));
+        app.registry->get<AppStateNotifier>()->unsetUserData();
+        QCOMPARE(app.text("userName"), QStringLiteral("Visitante"));
+    }
+
+    void unknownRouteOpensMainWindow()
+    {
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        app.navigator.push(QStringLiteral("/no/such/route"));
+        QTRY_COMPARE(app.depth(), 2);
+        QCOMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        app.navigator.pop();
+        QTRY_COMPARE(app.depth(), 1);
+    }
+
+    void pushForResultGetsThePoppedValue()
+    {
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        QVariant got;
+        bool done = false;
+        auto waiter = [&]() -> QCoro::Task<void> {
+            got = co_await app.navigator.pushForResult(QStringLiteral("/elsewhere"));
+            done = true;
+        };
+        waiter();
+        QTRY_COMPARE(app.depth(), 2);
+        QVERIFY(!done);
+        app.navigator.pop(7);
+        QTRY_VERIFY(done);
+        QCOMPARE(got.toInt(), 7);
+        QCOMPARE(app.depth(), 1);
+    }
+
+    void windowGeometryIsRemembered()
+    {
+        {
+            TestApp app;
+            app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+            QVERIFY(app.load());
+            QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+            app.window->setGeometry(40, 50, 900, 700);
+            QTRY_COMPARE(app.window->width(), 900);
+            QSignalSpy dialogs(&app.alerts, &DialogAlerts::dialogRequested);
+            app.window->close(); // saves, then asks
+            QTRY_COMPARE(dialogs.count(), 1);
+        }
+        TestApp again;
+        QVERIFY(again.load());
+        QCOMPARE(again.window->width(), 900);
+        QCOMPARE(again.window->height(), 700);
+    }
+
+    void themeSwitchRestylesWindow()
+    {
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        const QColor before = app.window->color();
+        app.registry->get<AppStateNotifier>()->setTheme(AppTheme::Dark);
+        QTRY_COMPARE(app.window->color(), AppTheme::appThemeData(AppTheme::Dark).background);
+        QVERIFY(before != app.window->color());
+    }
+
+    void corruptLibraryIsReportedNotFatal()
+    {
+        {
+            QDir().mkpath(QFileInfo(SQLiteDbProvider::defaultFilePath()).absolutePath());
+            QFile f(SQLiteDbProvider::defaultFilePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, '\x7f'));
+        }
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QSignalSpy dialogs(&app.alerts, &DialogAlerts::dialogRequested);
+        QVERIFY(app.load());
+        // The failure happens before the dialogs can show; the dialog comes once they can.
+        QTRY_COMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.first().at(2).toString(), QStringLiteral("Error"));
+        QVERIFY(dialogs.first().at(3).toString().contains(QStringLiteral("biblioteca local")));
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        QCOMPARE(app.text("userName"), QStringLiteral("Visitante"));
+    }
+
+    void closingAsksFirst()
+    {
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        QSignalSpy dialogs(&app.alerts, &DialogAlerts::dialogRequested);
+        app.window->close();
+        QTRY_COMPARE(dialogs.count(), 1);
+        QVERIFY(app.window->isVisible());
+        QCOMPARE(dialogs.first().at(2).toString(), QStringLiteral("Saia do aplicativo!"));
+        app.alerts.dialogClosed(dialogs.first().at(0).toInt(), false); // "Cancelar"
+        QTest::qWait(50);
+        QVERIFY(app.window->isVisible());
+        app.window->close();
+        QTRY_COMPARE(dialogs.count(), 2);
+        app.alerts.dialogClosed(dialogs.last().at(0).toInt(), true); // "Ok"
+        QTRY_VERIFY(!app.window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
