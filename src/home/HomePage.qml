@@ -134,8 +134,13 @@ RoutePage {
         Loader {
             id: miniPlayerSlot
             Layout.fillWidth: true
-            sourceComponent: MiniPlayer {
-                keysEnabled: root.StackView.status === StackView.Active
+            sourceComponent: MiniPlayer {}
+            // Its keys act only while the main window is the page on top.
+            Binding {
+                target: miniPlayerSlot.item
+                property: "keysEnabled"
+                value: root.StackView.status === StackView.Active
+                when: miniPlayerSlot.item !== null
             }
         }
     }

@@ -14,8 +14,8 @@ Rectangle {
         anchors.fill: parent
         model: AudioPlayerModel.lyricModel
         lyricUi: AudioPlayerModel.lyricUi
-        // Position text milliseconds plus the offset.
-        position: AudioPlayerModel.lyricsPosition
+        // Position text milliseconds plus the offset. (qmllint 6.4 has no qint64 type.)
+        position: AudioPlayerModel.lyricsPosition // qmllint disable type
         markerDelegate: Component {
             LyricsMarker {}
         }

@@ -24,7 +24,7 @@ ListView {
         id: row
         required property var modelData
         required property int index
-        readonly property bool playing: AudioPlayerModel.currentMediaId === modelData.id
+        readonly property bool playing: AudioPlayerModel.currentMediaId === modelData.id // qmllint disable type
         objectName: "queueRow" + index
         width: ListView.view.width
         height: 66
