@@ -39,7 +39,7 @@ QCoro::Task<void> AudioPlayerModel::setPlayablePitch(Media item)
         const QString label = key.label;
         co_await checkIfPitchIsSaved(item, label, item.*key.source, item.*key.lyrics, item.*key.chord);
     }
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 QCoro::Task<void> AudioPlayerModel::checkIfPitchIsSaved(const Media &item, const QString &label,
@@ -54,7 +54,7 @@ QCoro::Task<void> AudioPlayerModel::checkIfPitchIsSaved(const Media &item, const
     m_currentStreamLink = source;
     m_currentLyrics = lyrics;
     m_currentChord = chord;
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 void AudioPlayerModel::buildChipWidgets(const Media &item)
@@ -67,7 +67,7 @@ void AudioPlayerModel::buildChipWidgets(const Media &item)
     // A single key needs no choice.
     if (m_pitchChips.size() == 1)
         m_pitchChips.clear();
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 PitchChip AudioPlayerModel::getChip(const Media &item, const QString &label, const QString &source,
@@ -84,7 +84,7 @@ void AudioPlayerModel::tapChip(int index)
     m_currentStreamLink = chip.streamUrl;
     m_currentLyrics = chip.lyrics;
     m_currentChord = chip.chord;
-    Q_EMIT changed();
+    notifyChanges();
     playAudioNow(chip.item);
     if (m_services.preferences)
         m_services.preferences->setString(PitchKeys::rememberKey(chip.item), chip.label);
@@ -125,13 +125,13 @@ void AudioPlayerModel::rebuildLyricUi()
 {
     m_lyricUi = UINetease::fromSettings(m_lyricsFont, m_lyricsColor, m_chordsColor, m_lyricsAlignment);
     refreshLyric();
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 void AudioPlayerModel::refreshLyric()
 {
     m_lyricUi = UINetease(m_lyricUi);
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 void AudioPlayerModel::setLyricsFont(double size)
@@ -191,7 +191,7 @@ void AudioPlayerModel::additemsecs()
     if (m_lyricsOffset >= maxLyricsOffset)
         return;
     m_lyricsOffset += lyricsOffsetStep;
-    Q_EMIT changed();
+    notifyChanges();
     Q_EMIT lyricsPositionChanged();
 }
 
@@ -200,6 +200,6 @@ void AudioPlayerModel::reitemsecs()
     if (m_lyricsOffset <= -maxLyricsOffset)
         return;
     m_lyricsOffset -= lyricsOffsetStep;
-    Q_EMIT changed();
+    notifyChanges();
     Q_EMIT lyricsPositionChanged();
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -27,6 +28,8 @@ AudioPlayerModel::AudioPlayerModel(const Services &services, QObject *parent)
     getRepeatMode();
     Q_EMIT audioProgress(0.0);
     initplayer();
+    // Nobody listens yet: what a listener first reads is what it was told.
+    m_shown = shownNow();
 }
 
 AudioPlayerModel::~AudioPlayerModel()
@@ -67,7 +70,7 @@ QCoro::Task<void> AudioPlayerModel::startAudioPlayBack(Media item)
     } else {
         // A downloaded item plays in the key it was stored with.
         m_pitchChips.clear();
-        Q_EMIT changed();
+        notifyChanges();
     }
     co_await playAudioNow(item);
 }
@@ -79,12 +82,12 @@ QCoro::Task<void> AudioPlayerModel::playAudioNow(Media item)
     m_currentMedia = item;
     m_lyricModel =
         LyricsModelBuilder::create().bindLyricToMain(m_currentChord).bindLyricToExt(m_currentLyrics).getModel();
-    Q_EMIT changed();
+    notifyChanges();
     setCurrentMediaPosition();
 
     m_isLoading = true;
     m_isPlaying = false;
-    Q_EMIT changed();
+    notifyChanges();
     m_positionSeconds = 0;
     Q_EMIT audioProgress(0.0);
     // Every source opens at 0: the lyrics start from the top, not where the last item was.
@@ -113,7 +116,7 @@ QCoro::Task<void> AudioPlayerModel::_pauseBackgroundAudio()
 {
     m_remoteAudio->pause();
     m_isPlaying = false;
-    Q_EMIT changed();
+    notifyChanges();
     co_return;
 }
 
@@ -121,7 +124,7 @@ QCoro::Task<void> AudioPlayerModel::_resumeBackgroundAudio()
 {
     m_remoteAudio->resume();
     m_isPlaying = true;
-    Q_EMIT changed();
+    notifyChanges();
     co_return;
 }
 
@@ -129,7 +132,7 @@ QCoro::Task<void> AudioPlayerModel::_stopBackgroundAudio()
 {
     m_remoteAudio->pause();
     m_currentMedia.reset();
-    Q_EMIT changed();
+    notifyChanges();
     co_return;
 }
 
@@ -187,7 +190,7 @@ QVariant AudioPlayerModel::skipPreviousItem()
 void AudioPlayerModel::changeRepeat()
 {
     m_isRepeatMode = !m_isRepeatMode;
-    Q_EMIT changed();
+    notifyChanges();
     if (m_services.preferences)
         m_services.preferences->setBool(PrefKeys::repeatMode, m_isRepeatMode);
 }
@@ -239,7 +242,7 @@ QCoro::Task<void> AudioPlayerModel::extractDominantImageColor(QString address)
     const quint64 request = ++m_colorRequest;
     if (address.isEmpty()) {
         m_dominantColor = MyColors::primary();
-        Q_EMIT changed();
+        notifyChanges();
         co_return;
     }
     const CoverColorFetcher::Answer answer = co_await m_coverFetcher->fetch(address);
@@ -256,7 +259,7 @@ QCoro::Task<void> AudioPlayerModel::extractDominantImageColor(QString address)
         m_dominantColor = answer.colour;
         break;
     }
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 QCoro::Task<void> AudioPlayerModel::createFolderInAppDocDir()
@@ -273,7 +276,7 @@ QCoro::Task<void> AudioPlayerModel::createFolderInAppDocDir()
 void AudioPlayerModel::setShowList(bool value)
 {
     m_showList = value;
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 QString AudioPlayerModel::positionText(qint64 ms, qint64 durationMs)
@@ -327,7 +330,7 @@ void AudioPlayerModel::onDurationChanged(qint64 ms)
     }
     m_durationHandled = true;
     m_curSongDurationMs = ms;
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 void AudioPlayerModel::onPositionChanged(qint64 ms)
@@ -354,15 +357,86 @@ void AudioPlayerModel::onStateChanged(AudioOutput::State state)
         return;
     case AudioOutput::State::Paused:
         m_isPlaying = false;
-        Q_EMIT changed();
+        notifyChanges();
         return;
     case AudioOutput::State::Playing:
         m_isPlaying = true;
-        Q_EMIT changed();
+        notifyChanges();
         return;
     case AudioOutput::State::Stopped:
         return;
     }
+}
+
+AudioPlayerModel::Shown AudioPlayerModel::shownNow() const
+{
+    return Shown{.currentMedia = m_currentMedia,
+                 .currentMediaPosition = m_currentMediaPosition,
+                 .dominantColor = m_dominantColor,
+                 .durationSeconds = m_durationSeconds,
+                 .curSongDurationMs = m_curSongDurationMs,
+                 .isPlaying = m_isPlaying,
+                 .isLoading = m_isLoading,
+                 .icon = icon(),
+                 .currentLyrics = m_currentLyrics,
+                 .currentChord = m_currentChord,
+                 .currentStreamLink = m_currentStreamLink,
+                 .isRepeatMode = m_isRepeatMode,
+                 .showList = m_showList,
+                 .pitchChips = pitchChipsForQml(),
+                 .lyricsFont = m_lyricsFont,
+                 .lyricsColor = m_lyricsColor,
+                 .chordsColor = m_chordsColor,
+                 .lyricsAlignment = m_lyricsAlignment,
+                 .lyricsOffset = m_lyricsOffset,
+                 .lyricModel = m_lyricModel,
+                 .lyricUi = m_lyricUi};
+}
+
+void AudioPlayerModel::notifyChanges()
+{
+    using Signal = void (AudioPlayerModel::*)();
+    const Shown now = shownNow();
+    const Shown &was = m_shown;
+    QVarLengthArray<Signal, 24> moved;
+    const auto check = [&moved](bool differs, Signal signal) {
+        if (differs)
+            moved.append(signal);
+    };
+    check(now.currentMedia != was.currentMedia, &AudioPlayerModel::currentMediaChanged);
+    check(now.currentMedia.has_value() != was.currentMedia.has_value(),
+          &AudioPlayerModel::hasCurrentMediaChanged);
+    check((now.currentMedia ? now.currentMedia->id : -1) != (was.currentMedia ? was.currentMedia->id : -1),
+          &AudioPlayerModel::currentMediaIdChanged);
+    check(now.currentMediaPosition != was.currentMediaPosition,
+          &AudioPlayerModel::currentMediaPositionChanged);
+    check(now.dominantColor != was.dominantColor, &AudioPlayerModel::dominantColorChanged);
+    check(now.durationSeconds != was.durationSeconds, &AudioPlayerModel::durationSecondsChanged);
+    check(now.isPlaying != was.isPlaying, &AudioPlayerModel::isPlayingChanged);
+    check(now.isLoading != was.isLoading, &AudioPlayerModel::isLoadingChanged);
+    check(now.icon != was.icon, &AudioPlayerModel::iconChanged);
+    check(now.currentLyrics != was.currentLyrics, &AudioPlayerModel::currentLyricsChanged);
+    check(now.currentChord != was.currentChord, &AudioPlayerModel::currentChordChanged);
+    check(now.currentStreamLink != was.currentStreamLink, &AudioPlayerModel::currentStreamLinkChanged);
+    check(now.isRepeatMode != was.isRepeatMode, &AudioPlayerModel::isRepeatModeChanged);
+    check(now.showList != was.showList, &AudioPlayerModel::showListChanged);
+    check(now.pitchChips != was.pitchChips, &AudioPlayerModel::pitchChipsChanged);
+    check(now.lyricsFont != was.lyricsFont, &AudioPlayerModel::lyricsFontChanged);
+    check(now.lyricsColor != was.lyricsColor, &AudioPlayerModel::lyricsColorChanged);
+    check(now.chordsColor != was.chordsColor, &AudioPlayerModel::chordsColorChanged);
+    check(now.lyricsAlignment != was.lyricsAlignment, &AudioPlayerModel::lyricsAlignmentChanged);
+    check(now.lyricsOffset != was.lyricsOffset, &AudioPlayerModel::lyricsOffsetChanged);
+    check(!(now.lyricModel == was.lyricModel), &AudioPlayerModel::lyricModelChanged);
+    check(!(now.lyricUi == was.lyricUi), &AudioPlayerModel::lyricUiChanged);
+    // The duration in milliseconds has no property of its own but is state C++ reads.
+    const bool stateMoved = !moved.isEmpty() || now.curSongDurationMs != was.curSongDurationMs;
+    // Stored before anything is sent: a listener that changes the model again is
+    // compared against what it has just been told.
+    m_shown = now;
+    for (const Signal signal : moved)
+        Q_EMIT(this->*signal)();
+    if (stateMoved)
+        Q_EMIT changed();
 }
 
 QVariantList AudioPlayerModel::playlistForQml() const

@@ -28,10 +28,11 @@ class Task;
 // item and key variant being played, the playing/loading flags, position and
 // duration, repeat mode, the key chips and the lyrics-view settings.
 //
-// `changed()` is the model's notification to its listeners. The playback
-// position travels only on its own two channels, `audioProgress` (seconds) and
-// `positionText` ("<ms>-<duration ms>"), so that position updates rebuild only
-// what shows the position.
+// Each property has its own NOTIFY signal, sent only when its value moves, so a
+// binding re-evaluates only for its own value; `changed()` follows any change
+// for C++ listeners. The playback position travels only on its own two
+// channels, `audioProgress` (seconds) and `positionText` ("<ms>-<duration ms>"),
+// so that position updates rebuild only what shows the position.
 //
 // Starting playback from any list: preparePlaylist(queue, tapped item), then open "/playerpage".
 class AudioPlayerModel : public QObject
@@ -41,30 +42,30 @@ class AudioPlayerModel : public QObject
     QML_SINGLETON
     // Its own signal: the queue list is rebuilt only when the queue changes.
     Q_PROPERTY(QVariantList playlist READ playlistForQml NOTIFY playlistChanged)
-    Q_PROPERTY(QVariant currentMedia READ currentMediaForQml NOTIFY changed)
-    Q_PROPERTY(bool hasCurrentMedia READ hasCurrentMedia NOTIFY changed)
+    Q_PROPERTY(QVariant currentMedia READ currentMediaForQml NOTIFY currentMediaChanged)
+    Q_PROPERTY(bool hasCurrentMedia READ hasCurrentMedia NOTIFY hasCurrentMediaChanged)
     // -1 without an item; lets rows compare ids without copying the whole record.
-    Q_PROPERTY(qint64 currentMediaId READ currentMediaId NOTIFY changed)
-    Q_PROPERTY(int currentMediaPosition READ currentMediaPosition NOTIFY changed)
-    Q_PROPERTY(QColor dominantColor READ dominantColor NOTIFY changed)
-    Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY changed)
+    Q_PROPERTY(qint64 currentMediaId READ currentMediaId NOTIFY currentMediaIdChanged)
+    Q_PROPERTY(int currentMediaPosition READ currentMediaPosition NOTIFY currentMediaPositionChanged)
+    Q_PROPERTY(QColor dominantColor READ dominantColor NOTIFY dominantColorChanged)
+    Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY durationSecondsChanged)
     Q_PROPERTY(double positionSeconds READ positionSeconds NOTIFY audioProgress)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    Q_PROPERTY(PlayIcon icon READ icon NOTIFY changed)
-    Q_PROPERTY(QString currentLyrics READ currentLyrics NOTIFY changed)
-    Q_PROPERTY(QString currentChord READ currentChord NOTIFY changed)
-    Q_PROPERTY(QString currentStreamLink READ currentStreamLink NOTIFY changed)
-    Q_PROPERTY(bool isRepeatMode READ isRepeatMode NOTIFY changed)
-    Q_PROPERTY(bool showList READ showList WRITE setShowList NOTIFY changed)
-    Q_PROPERTY(QVariantList pitchChips READ pitchChipsForQml NOTIFY changed)
-    Q_PROPERTY(double lyricsFont READ lyricsFont NOTIFY changed)
-    Q_PROPERTY(QColor lyricsColor READ lyricsColor NOTIFY changed)
-    Q_PROPERTY(QColor chordsColor READ chordsColor NOTIFY changed)
-    Q_PROPERTY(int lyricsAlignment READ lyricsAlignment NOTIFY changed)
-    Q_PROPERTY(int lyricsOffset READ lyricsOffset NOTIFY changed)
-    Q_PROPERTY(LyricsReaderModel lyricModel READ lyricModel NOTIFY changed)
-    Q_PROPERTY(UINetease lyricUi READ lyricUi NOTIFY changed)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(PlayIcon icon READ icon NOTIFY iconChanged)
+    Q_PROPERTY(QString currentLyrics READ currentLyrics NOTIFY currentLyricsChanged)
+    Q_PROPERTY(QString currentChord READ currentChord NOTIFY currentChordChanged)
+    Q_PROPERTY(QString currentStreamLink READ currentStreamLink NOTIFY currentStreamLinkChanged)
+    Q_PROPERTY(bool isRepeatMode READ isRepeatMode NOTIFY isRepeatModeChanged)
+    Q_PROPERTY(bool showList READ showList WRITE setShowList NOTIFY showListChanged)
+    Q_PROPERTY(QVariantList pitchChips READ pitchChipsForQml NOTIFY pitchChipsChanged)
+    Q_PROPERTY(double lyricsFont READ lyricsFont NOTIFY lyricsFontChanged)
+    Q_PROPERTY(QColor lyricsColor READ lyricsColor NOTIFY lyricsColorChanged)
+    Q_PROPERTY(QColor chordsColor READ chordsColor NOTIFY chordsColorChanged)
+    Q_PROPERTY(int lyricsAlignment READ lyricsAlignment NOTIFY lyricsAlignmentChanged)
+    Q_PROPERTY(int lyricsOffset READ lyricsOffset NOTIFY lyricsOffsetChanged)
+    Q_PROPERTY(LyricsReaderModel lyricModel READ lyricModel NOTIFY lyricModelChanged)
+    Q_PROPERTY(UINetease lyricUi READ lyricUi NOTIFY lyricUiChanged)
     // The time the lyrics view shows: the last position text's milliseconds plus the offset.
     Q_PROPERTY(qint64 lyricsPosition READ lyricsPosition NOTIFY lyricsPositionChanged)
 public:
@@ -179,6 +180,28 @@ Q_SIGNALS:
     // Any change of the model's state (not of the position).
     void changed();
     void playlistChanged();
+    void currentMediaChanged();
+    void hasCurrentMediaChanged();
+    void currentMediaIdChanged();
+    void currentMediaPositionChanged();
+    void dominantColorChanged();
+    void durationSecondsChanged();
+    void isPlayingChanged();
+    void isLoadingChanged();
+    void iconChanged();
+    void currentLyricsChanged();
+    void currentChordChanged();
+    void currentStreamLinkChanged();
+    void isRepeatModeChanged();
+    void showListChanged();
+    void pitchChipsChanged();
+    void lyricsFontChanged();
+    void lyricsColorChanged();
+    void chordsColorChanged();
+    void lyricsAlignmentChanged();
+    void lyricsOffsetChanged();
+    void lyricModelChanged();
+    void lyricUiChanged();
     // The position channel in seconds (seek bar, time labels).
     void audioProgress(double seconds);
     // The position-text channel (lyrics view).
@@ -186,6 +209,36 @@ Q_SIGNALS:
     void lyricsPositionChanged();
 
 private:
+    // The values listeners were last told about.
+    struct Shown
+    {
+        std::optional<Media> currentMedia;
+        int currentMediaPosition = 0;
+        QColor dominantColor;
+        double durationSeconds = 0;
+        qint64 curSongDurationMs = 0;
+        bool isPlaying = false;
+        bool isLoading = false;
+        PlayIcon icon = Play;
+        QString currentLyrics;
+        QString currentChord;
+        QString currentStreamLink;
+        bool isRepeatMode = false;
+        bool showList = false;
+        QVariantList pitchChips;
+        double lyricsFont = 0;
+        QColor lyricsColor;
+        QColor chordsColor;
+        int lyricsAlignment = 0;
+        int lyricsOffset = 0;
+        LyricsReaderModel lyricModel;
+        UINetease lyricUi;
+    };
+    Shown shownNow() const;
+    // Sends the signal of each property whose value differs from what was last
+    // told, then changed() if any did.
+    void notifyChanges();
+
     void initplayer();
     void onDurationChanged(qint64 ms);
     void onPositionChanged(qint64 ms);
@@ -231,4 +284,5 @@ private:
     int m_lyricsOffset = 0;
     LyricsReaderModel m_lyricModel;
     UINetease m_lyricUi;
+    Shown m_shown;
 };

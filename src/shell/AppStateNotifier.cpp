@@ -8,12 +8,14 @@
 #include <QCoroTask>
 #include <QCoroTimer>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <chrono>
 
 AppStateNotifier::AppStateNotifier(const Services &services, QObject *parent)
     : QObject(parent), m_services(services)
 {
+    m_shown = shownNow();
     _loadAppSettings();
     getUserData();
 }
@@ -25,6 +27,48 @@ ThemeData AppStateNotifier::themeData()
     if (!m_themeData)
         m_themeData = AppTheme::appThemeData(AppTheme::White);
     return *m_themeData;
+}
+
+AppStateNotifier::Shown AppStateNotifier::shownNow() const
+{
+    return Shown{.isLoading = m_isLoading,
+                 .themeIndex = m_themeIndex,
+                 // Before the settings are read the theme reads as White.
+                 .themeData = m_themeData ? *m_themeData : AppTheme::appThemeData(AppTheme::White),
+                 .user = m_user,
+                 .userLoaded = m_userLoaded};
+}
+
+void AppStateNotifier::notifyChanges()
+{
+    using Signal = void (AppStateNotifier::*)();
+    const Shown now = shownNow();
+    const Shown &was = m_shown;
+    QVarLengthArray<Signal, 8> moved;
+    const auto check = [&moved](bool differs, Signal signal) {
+        if (differs)
+            moved.append(signal);
+    };
+    const auto nameOf = [](const Shown &s) {
+        return s.user ? s.user->name : QString();
+    };
+    const auto emailOf = [](const Shown &s) {
+        return s.user ? s.user->email : QString();
+    };
+    check(now.isLoading != was.isLoading, &AppStateNotifier::isLoadingChanged);
+    check(now.themeIndex != was.themeIndex, &AppStateNotifier::themeIndexChanged);
+    check(!(now.themeData == was.themeData), &AppStateNotifier::themeDataChanged);
+    check(now.user.has_value() != was.user.has_value(), &AppStateNotifier::signedInChanged);
+    check(nameOf(now) != nameOf(was), &AppStateNotifier::userNameChanged);
+    check(emailOf(now) != emailOf(was), &AppStateNotifier::userEmailChanged);
+    check(now.userLoaded != was.userLoaded, &AppStateNotifier::userLoadedChanged);
+    // Stored before anything is sent: a listener that changes the state again is
+    // compared against what it has just been told.
+    m_shown = now;
+    for (const Signal signal : moved)
+        Q_EMIT(this->*signal)();
+    if (!moved.isEmpty())
+        Q_EMIT changed();
 }
 
 QString AppStateNotifier::emailOrNull() const
@@ -52,7 +96,7 @@ QCoro::Task<void> AppStateNotifier::_loadAppSettings()
     }
     m_themeData = AppTheme::appThemeData(AppTheme::Value(m_themeIndex));
     m_isLoading = false;
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 QCoro::Task<void> AppStateNotifier::getUserData()
@@ -70,7 +114,7 @@ QCoro::Task<void> AppStateNotifier::getUserData()
     }
     m_user = user;
     m_userLoaded = true;
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 void AppStateNotifier::setTheme(int theme)
@@ -78,7 +122,7 @@ void AppStateNotifier::setTheme(int theme)
     const int index = (theme >= 0 && theme < AppTheme::count) ? theme : 0;
     m_themeData = AppTheme::appThemeData(AppTheme::Value(index));
     m_themeIndex = index;
-    Q_EMIT changed();
+    notifyChanges();
     if (m_services.preferences)
         m_services.preferences->setInt(PrefKeys::themePreference, index);
 }
@@ -98,7 +142,7 @@ void AppStateNotifier::setUserData(const Userdata &user)
         m_services.users->insertUser(user);
     }
     m_user = user;
-    Q_EMIT changed();
+    notifyChanges();
 }
 
 void AppStateNotifier::unsetUserData()
@@ -106,6 +150,6 @@ void AppStateNotifier::unsetUserData()
     if (m_services.users)
         m_services.users->deleteUserData();
     m_user.reset();
-    Q_EMIT changed();
+    notifyChanges();
 }
 

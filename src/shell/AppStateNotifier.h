@@ -18,19 +18,20 @@ class Task;
 }
 
 // Application-wide settings and the sign-in state: the theme in force,
-// whether the preferences have been read, and the signed-in user.
+// whether the preferences have been read, and the signed-in user. Each property
+// has its own signal, sent only when its value moves; changed() follows any change.
 class AppStateNotifier : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    Q_PROPERTY(int themeIndex READ themeIndex NOTIFY changed)
-    Q_PROPERTY(ThemeData themeData READ themeData NOTIFY changed)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
-    Q_PROPERTY(QString userName READ userName NOTIFY changed)
-    Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed)
-    Q_PROPERTY(bool userLoaded READ userLoaded NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(int themeIndex READ themeIndex NOTIFY themeIndexChanged)
+    Q_PROPERTY(ThemeData themeData READ themeData NOTIFY themeDataChanged)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY userNameChanged)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY userEmailChanged)
+    Q_PROPERTY(bool userLoaded READ userLoaded NOTIFY userLoadedChanged)
 public:
     explicit AppStateNotifier(const Services &services, QObject *parent = nullptr);
     ~AppStateNotifier() override;
@@ -58,8 +59,28 @@ public:
 Q_SIGNALS:
     // Every change of any field.
     void changed();
+    void isLoadingChanged();
+    void themeIndexChanged();
+    void themeDataChanged();
+    void signedInChanged();
+    void userNameChanged();
+    void userEmailChanged();
+    void userLoadedChanged();
 
 private:
+    // The values listeners were last told about.
+    struct Shown
+    {
+        bool isLoading = true;
+        int themeIndex = 0;
+        ThemeData themeData;
+        std::optional<Userdata> user;
+        bool userLoaded = false;
+    };
+    Shown shownNow() const;
+    // Sends the signal of each property whose value differs from what was last
+    // told, then changed() if any did.
+    void notifyChanges();
     QCoro::Task<void> _loadAppSettings();
 
     Services m_services;
@@ -68,4 +89,5 @@ private:
     int m_themeIndex = 0;
     bool m_isLoading = true;
     bool m_userLoaded = false;
+    Shown m_shown;
 };

@@ -7,6 +7,7 @@
 #include "shell/MyColors.h"
 #include "shell/Preferences.h"
 #include "support/FakePorts.h"
+#include "shell/NotifySpies.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -125,6 +128,37 @@ QString writePicture(const QTemporaryDir &dir, const QString &name, QRgb main, Q
     const QString path = dir.filePath(name);
     image.save(path);
     return path;
+}
+
+// What the tests below do to a playing item, by name.
+const QHash<QString, std::function<void(Rig &)>> &operations()
+{
+    static const QHash<QString, std::function<void(Rig &)>> table = {
+        {QStringLiteral("position"), [](Rig &r) { r.out->sendPosition(31000); }},
+        {QStringLiteral("lyrics offset"), [](Rig &r) { r.model->additemsecs(); }},
+        {QStringLiteral("pause"), [](Rig &r) { r.model->onPressed(); }},
+        {QStringLiteral("paused by output"), [](Rig &r) { r.out->sendState(AudioOutput::State::Paused); }},
+        {QStringLiteral("playing by output"), [](Rig &r) { r.out->sendState(AudioOutput::State::Playing); }},
+        {QStringLiteral("same duration"), [](Rig &r) { r.out->sendDuration(200000); }},
+        {QStringLiteral("repeat"), [](Rig &r) { r.model->changeRepeat(); }},
+        {QStringLiteral("show list"), [](Rig &r) { r.model->setShowList(true); }},
+        {QStringLiteral("hide hidden list"), [](Rig &r) { r.model->setShowList(false); }},
+        {QStringLiteral("lyrics colour"), [](Rig &r) { r.model->setLyricsColors(0xFF2196F3); }},
+        {QStringLiteral("same lyrics colour"),
+         [](Rig &r) { r.model->setLyricsColors(AudioPlayerModel::defaultLyricsColor); }},
+        {QStringLiteral("chords colour"), [](Rig &r) { r.model->pickChordsColor(QColor(0x4C, 0xAF, 0x50)); }},
+        {QStringLiteral("larger font"), [](Rig &r) { r.model->increaseLyricsFont(); }},
+        {QStringLiteral("alignment"), [](Rig &r) { r.model->setLyricsAlignment(2); }},
+        {QStringLiteral("skip"), [](Rig &r) { r.model->skipNextItem(); }},
+        {QStringLiteral("other key"), [](Rig &r) { r.model->tapChip(1); }},
+        {QStringLiteral("stop"), [](Rig &r) { r.model->_stopBackgroundAudio(); }},
+        {QStringLiteral("cover colour"),
+         [](Rig &r) {
+             const QString cover = writePicture(r.dir, QStringLiteral("cover.png"), 0xFF1565C0, 0xFFFF0000);
+             QCoro::waitFor(r.model->extractDominantImageColor(cover));
+         }},
+    };
+    return table;
 }
 
 } // namespace
@@ -439,6 +473,88 @@ private Q_SLOTS:
 
     // The queue list is announced when the queue changes, not on every start,
     // skip or pause; the current item's id follows the item.
+    // Each property announces itself only when its own value moves, so a
+    // binding on one is not re-evaluated for another; changed() follows any
+    // change but the position.
+    void eachPropertyAnnouncesOnlyItsOwnChange_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("notified");
+        const auto names = [](const char *list) { return QString::fromLatin1(list).split(QLatin1Char(' ')); };
+        QTest::newRow("position") << QStringLiteral("position") << names("lyricsPosition positionSeconds");
+        QTest::newRow("lyrics offset") << QStringLiteral("lyrics offset") << names("lyricsOffset lyricsPosition");
+        QTest::newRow("pause") << QStringLiteral("pause") << names("icon isPlaying");
+        QTest::newRow("paused by output") << QStringLiteral("paused by output") << names("icon isPlaying");
+        QTest::newRow("playing by output") << QStringLiteral("playing by output") << QStringList();
+        QTest::newRow("same duration") << QStringLiteral("same duration") << QStringList();
+        QTest::newRow("repeat") << QStringLiteral("repeat") << names("isRepeatMode");
+        QTest::newRow("show list") << QStringLiteral("show list") << names("showList");
+        QTest::newRow("hide hidden list") << QStringLiteral("hide hidden list") << QStringList();
+        QTest::newRow("lyrics colour") << QStringLiteral("lyrics colour") << names("lyricUi lyricsColor");
+        QTest::newRow("same lyrics colour") << QStringLiteral("same lyrics colour") << QStringList();
+        QTest::newRow("chords colour") << QStringLiteral("chords colour") << names("chordsColor lyricUi");
+        QTest::newRow("larger font") << QStringLiteral("larger font") << names("lyricUi lyricsFont");
+        QTest::newRow("alignment") << QStringLiteral("alignment") << names("lyricUi lyricsAlignment");
+        // The next item has the same lyrics and chord sheet; its key chips are
+        // cleared and rebuilt on the way, so they announce.
+        QTest::newRow("skip") << QStringLiteral("skip")
+                              << names("currentMedia currentMediaId currentMediaPosition currentStreamLink icon "
+                                       "isLoading isPlaying lyricModel lyricsPosition pitchChips positionSeconds");
+        // The same item in another key: its own chord sheet, the other chip selected.
+        QTest::newRow("other key") << QStringLiteral("other key")
+                                   << names("currentChord currentStreamLink icon isLoading isPlaying lyricModel "
+                                            "lyricsPosition pitchChips positionSeconds");
+        QTest::newRow("stop") << QStringLiteral("stop") << names("currentMedia currentMediaId hasCurrentMedia");
+        QTest::newRow("cover colour") << QStringLiteral("cover colour") << names("dominantColor");
+    }
+
+    void eachPropertyAnnouncesOnlyItsOwnChange()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, notified);
+        Rig rig;
+        AudioPlayerModel &m = *rig.model;
+        const QStringList keys = {QStringLiteral("0"), QStringLiteral("+2")};
+        const QList<Media> q = {track(1, keys), track(2, keys)};
+        m.preparePlaylist(q, q.at(0));
+        rig.out->sendDuration(200000);
+        rig.out->sendPosition(30000);
+        QCOMPARE(m.pitchChips().size(), 2);
+
+        NotifySpies spies(&m);
+        QVERIFY(spies.valid());
+        QSignalSpy changed(&m, &AudioPlayerModel::changed);
+        QVERIFY(operations().contains(operation));
+        operations().value(operation)(rig);
+        QCOMPARE(spies.notified(), notified);
+        const QStringList positionOnly = {QStringLiteral("lyricsPosition"), QStringLiteral("positionSeconds")};
+        const bool stateMoved = std::any_of(notified.begin(), notified.end(),
+                                            [&](const QString &p) { return !positionOnly.contains(p); });
+        QCOMPARE(!changed.isEmpty(), stateMoved);
+    }
+
+    // Opening an item, then its first duration: each announces what it moves and no more.
+    void openingAnItemAnnouncesItsSteps()
+    {
+        Rig rig;
+        AudioPlayerModel &m = *rig.model;
+        NotifySpies spies(&m);
+        QVERIFY(spies.valid());
+        m.preparePlaylist(queueOf(2), queueOf(2).at(1));
+        const QStringList opened = {QStringLiteral("currentChord"),     QStringLiteral("currentLyrics"),
+                                    QStringLiteral("currentMedia"),     QStringLiteral("currentMediaId"),
+                                    QStringLiteral("currentMediaPosition"), QStringLiteral("currentStreamLink"),
+                                    QStringLiteral("hasCurrentMedia"), QStringLiteral("icon"),
+                                    QStringLiteral("isLoading"),        QStringLiteral("lyricModel"),
+                                    QStringLiteral("playlist"),         QStringLiteral("positionSeconds")};
+        QCOMPARE(spies.notified(), opened);
+        spies.clear();
+        rig.out->sendDuration(185400);
+        const QStringList started = {QStringLiteral("durationSeconds"), QStringLiteral("icon"),
+                                     QStringLiteral("isLoading"), QStringLiteral("isPlaying")};
+        QCOMPARE(spies.notified(), started);
+    }
+
     void queueIsAnnouncedOnlyWhenItChanges()
     {
         Rig rig;

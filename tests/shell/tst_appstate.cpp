@@ -5,11 +5,14 @@
 #include "shell/AppStateNotifier.h"
 #include "shell/Preferences.h"
 #include "shell/Routes.h"
+#include "shell/TextStyles.h"
+#include "shell/NotifySpies.h"
 #include "support/TestRegistry.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +25,32 @@ AppStateNotifier *loadedState(TestRegistry &t)
     if (!QTest::qWaitFor([s] { return !s->isLoading() && s->userLoaded(); }))
         return nullptr;
     return s;
+}
+
+// Settings of their own and no user store: the state is loaded once the settings are read.
+struct StateRig
+{
+    QTemporaryDir dir;
+    Preferences prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    std::unique_ptr<AppStateNotifier> state;
+
+    AppStateNotifier &start()
+    {
+        Services services;
+        services.preferences = &prefs;
+        state = std::make_unique<AppStateNotifier>(services);
+        return *state;
+    }
+};
+
+Userdata userOf(const char *email, const char *name)
+{
+    return {QString::fromLatin1(email), QString::fromLatin1(name)};
+}
+
+QStringList names(const char *list)
+{
+    return list[0] ? QString::fromLatin1(list).split(QLatin1Char(' ')) : QStringList();
 }
 } // namespace
 
@@ -115,6 +144,98 @@ private Q_SLOTS:
         auto rows = t.db().query(QStringLiteral("SELECT * FROM userdata"));
         rows.waitForFinished();
         QVERIFY(rows.result()->isEmpty());
+    }
+
+    // Reading the settings announces the end of loading, and the theme only when
+    // the stored one is not the White shown meanwhile.
+    void loadingAnnouncesWhatMoved_data()
+    {
+        QTest::addColumn<int>("stored"); // -1: nothing stored
+        QTest::addColumn<QStringList>("notified");
+        QTest::newRow("first run") << -1 << names("isLoading");
+        QTest::newRow("white stored") << int(AppTheme::White) << names("isLoading");
+        QTest::newRow("dark stored") << int(AppTheme::Dark) << names("isLoading themeData themeIndex");
+    }
+    void loadingAnnouncesWhatMoved()
+    {
+        QFETCH(int, stored);
+        QFETCH(QStringList, notified);
+        StateRig rig;
+        if (stored >= 0)
+            rig.prefs.setInt(PrefKeys::themePreference, stored);
+        AppStateNotifier &s = rig.start();
+        QVERIFY(s.isLoading());
+        NotifySpies spies(&s);
+        QVERIFY(spies.valid());
+        QTRY_VERIFY(!s.isLoading());
+        QCOMPARE(spies.notified(), notified);
+    }
+
+    // Each property, and each text style, announces itself only when its own
+    // value moves: a theme change leaves sign-in bindings alone and the reverse.
+    void eachPropertyAnnouncesOnlyItsOwnChange_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("signedInFirst"); // as "ana" <a@x.com>
+        QTest::addColumn<QStringList>("notified");
+        QTest::newRow("dark theme") << QStringLiteral("dark") << false << names("themeData themeIndex");
+        QTest::newRow("same theme") << QStringLiteral("white") << false << QStringList();
+        QTest::newRow("sign in") << QStringLiteral("ana") << false << names("signedIn userEmail userName");
+        QTest::newRow("same user again") << QStringLiteral("ana") << true << QStringList();
+        QTest::newRow("other user") << QStringLiteral("bruno") << true << names("userEmail userName");
+        QTest::newRow("same name, new address") << QStringLiteral("ana elsewhere") << true << names("userEmail");
+        QTest::newRow("sign out") << QStringLiteral("sign out") << true << names("signedIn userEmail userName");
+        QTest::newRow("sign out when out") << QStringLiteral("sign out") << false << QStringList();
+    }
+    void eachPropertyAnnouncesOnlyItsOwnChange()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, signedInFirst);
+        QFETCH(QStringList, notified);
+        StateRig rig;
+        AppStateNotifier &s = rig.start();
+        QTRY_VERIFY(!s.isLoading());
+        if (signedInFirst)
+            s.setUserData(userOf("a@x.com", "ana"));
+        TextStyles styles(&s);
+        const QStringList styleNames = names("body1 caption display1 headline medium subhead title");
+        const auto styleOf = [&styles](const QString &name) {
+            return qvariant_cast<TextStyle>(styles.property(name.toLatin1().constData()));
+        };
+        QList<TextStyle> stylesBefore;
+        for (const QString &name : styleNames)
+            stylesBefore << styleOf(name);
+
+        NotifySpies spies(&s);
+        NotifySpies styleSpies(&styles);
+        QVERIFY(spies.valid());
+        QVERIFY(styleSpies.valid());
+        QSignalSpy changed(&s, &AppStateNotifier::changed);
+        if (operation == u"dark")
+            s.setTheme(AppTheme::Dark);
+        else if (operation == u"white")
+            s.setTheme(AppTheme::White);
+        else if (operation == u"ana")
+            s.setUserData(userOf("a@x.com", "ana"));
+        else if (operation == u"bruno")
+            s.setUserData(userOf("b@x.com", "Bruno"));
+        else if (operation == u"ana elsewhere")
+            s.setUserData(userOf("ana@y.com", "ana"));
+        else if (operation == u"sign out")
+            s.unsetUserData();
+        else
+            QFAIL("unknown operation");
+
+        QCOMPARE(spies.notified(), notified);
+        QCOMPARE(changed.count(), notified.isEmpty() ? 0 : 1);
+        // A style announces itself exactly when its value moved; only a theme moves them.
+        QStringList stylesMoved;
+        for (int i = 0; i < styleNames.size(); ++i) {
+            if (!(styleOf(styleNames.at(i)) == stylesBefore.at(i)))
+                stylesMoved << styleNames.at(i);
+        }
+        QCOMPARE(styleSpies.notified(), stylesMoved);
+        QCOMPARE(!stylesMoved.isEmpty(), notified.contains(QStringLiteral("themeData")));
     }
 
     void firstScreenFromOnboardingFlag_data()
