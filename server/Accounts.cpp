@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <chrono>
 #include <semaphore>
 #include <thread>
@@ -54,21 +55,35 @@ void limitAddress(const Ctx &ctx)
         refuseTooMany();
 }
 
-// PBKDF2 is slow on purpose; at most one per core runs at once, so a crowd of
-// guessers cannot take every core from the other calls.
-std::counting_semaphore<256> &hashingSlots()
+// PBKDF2 is slow on purpose. At most one runs per core, and only a few requests
+// may wait for one: past that the call is refused at once, so a crowd of
+// guessers or registrations holds neither every core nor every request thread.
+constexpr int kPasswordWorkInFlight = 4;
+
+template <class F> auto passwordWork(F work)
 {
-    static std::counting_semaphore<256> slots(std::ptrdiff_t(std::clamp(std::thread::hardware_concurrency(), 1u, 256u)));
-    return slots;
+    static std::counting_semaphore<256> cores(std::ptrdiff_t(std::clamp(std::thread::hardware_concurrency(), 1u, 256u)));
+    static std::atomic<int> inFlight{0};
+    if (inFlight.fetch_add(1) >= kPasswordWorkInFlight) {
+        inFlight.fetch_sub(1);
+        refuse(QStringLiteral("Servidor ocupado. Tente de novo em instantes."));
+    }
+    struct Leave
+    {
+        ~Leave()
+        {
+            cores.release();
+            inFlight.fetch_sub(1);
+        }
+    };
+    cores.acquire();
+    Leave leave;
+    return work();
 }
 
 bool checkPassword(const QString &password, const QString &stored)
 {
-    if (!hashingSlots().try_acquire_for(5s))
-        refuse(QStringLiteral("Servidor ocupado. Tente de novo em instantes."));
-    const bool ok = verifyPassword(password, stored);
-    hashingSlots().release();
-    return ok;
+    return passwordWork([&] { return verifyPassword(password, stored); });
 }
 
 // Checked when an address has no password, so that a sign-in takes as long
@@ -213,7 +228,7 @@ QJsonObject registerUser(const Params &p, const Ctx &)
         refuse(QStringLiteral("A senha é longa demais"));
     if (findUser(email))
         refuse(QStringLiteral("Este e-mail já está cadastrado"));
-    const QString hash = hashPassword(password);
+    const QString hash = passwordWork([&] { return hashPassword(password); });
     WriteTxn tx;
     Stmt q("INSERT OR IGNORE INTO users(email, name, password_hash, created) VALUES(?, ?, ?, ?)");
     const int added = q.args(ss(email), ss(name), ss(hash), nowSeconds()).run();
@@ -316,6 +331,13 @@ void resetSubmit(const httplib::Request &req, httplib::Response &res)
     };
     if (password.size() < 6 || password.size() > 1024)
         return page(400, QStringLiteral("A senha precisa ter pelo menos 6 caracteres."), true);
+    // A made-up token costs no password hashing.
+    {
+        Stmt known("SELECT 1 FROM password_resets WHERE token_hash = ? AND expires > ?");
+        known.args(ss(sha256Hex(token)), nowSeconds());
+        if (!known.step())
+            return page(400, QStringLiteral("Este link expirou ou já foi usado."), false);
+    }
     const QString hash = hashPassword(password);
     WriteTxn tx;
     Stmt q("SELECT email FROM password_resets WHERE token_hash = ? AND expires > ?");
