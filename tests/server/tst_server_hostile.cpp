@@ -431,6 +431,44 @@ private Q_SLOTS:
         QCOMPARE(server.get(QStringLiteral("/tonvela/fetch_categories")).status, 200);
     }
 
+    void oddRangeHeaders_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<bool>("onMedia");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("contentRange"); // LENGTH stands for the file's size
+        QTest::newRow("unknown unit") << QStringLiteral("items=0-5") << true << 200 << QString();
+        QTest::newRow("unit only") << QStringLiteral("bytes=") << true << 200 << QString();
+        QTest::newRow("not numbers") << QStringLiteral("bytes=a-b") << true << 200 << QString();
+        QTest::newRow("several ranges") << QStringLiteral("bytes=0-1,5-9") << true << 200 << QString();
+        QTest::newRow("inverted") << QStringLiteral("bytes=500-100") << true << 416 << QStringLiteral("bytes */LENGTH");
+        QTest::newRow("empty suffix") << QStringLiteral("bytes=-0") << true << 416 << QStringLiteral("bytes */LENGTH");
+        QTest::newRow("upper-case unit") << QStringLiteral("BYTES=0-9") << true << 206 << QStringLiteral("bytes 0-9/LENGTH");
+        QTest::newRow("on a call, inverted") << QStringLiteral("bytes=5-1") << false << 200 << QString();
+        QTest::newRow("on a call, unknown unit") << QStringLiteral("items=0-5") << false << 200 << QString();
+    }
+    void oddRangeHeaders()
+    {
+        QFETCH(QString, range);
+        QFETCH(bool, onMedia);
+        QFETCH(int, status);
+        QFETCH(QString, contentRange);
+        if (!m_accounts.port())
+            QVERIFY2(m_accounts.start(), qPrintable(m_accounts.error()));
+        const QDir tracks(ServerHarness::dataDir() + QStringLiteral("/media/audio/1"));
+        const QStringList files = tracks.entryList({QStringLiteral("*.mp3")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        const qint64 size = QFileInfo(tracks.filePath(files.first())).size();
+        const auto r = m_accounts.get(onMedia ? QStringLiteral("/media/audio/1/") + files.first() : QStringLiteral("/tonvela/fetch_categories"),
+                                      {{"Range", range.toStdString()}});
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.header("Content-Range"), QString(contentRange).replace(QStringLiteral("LENGTH"), QString::number(size)));
+        if (onMedia && status == 200)
+            QCOMPARE(qint64(r.body.size()), size);
+        if (!onMedia)
+            QVERIFY(r.json.value(QStringLiteral("categories")).isArray());
+    }
+
     void databaseFilesAreTheOwnersFromTheFirstStart()
     {
         QTemporaryDir folder;
