@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the tree with AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer in its own folder and runs the tests under them. Every report
-# of every process (tests and the servers they start) lands in
-# <build>/sanitizer-logs; the run fails if there is one, even when the test
-# that caused it passed.
+# LeakSanitizer in its own folder and runs the tests under them. Every ASan and
+# LSan report of every process (tests and the servers they start) lands in
+# <build>/sanitizer-logs, and the run fails if there is one, even when the test
+# that caused it passed. UBSan stops the process at its first finding (GCC's
+# UBSan runtime writes to stderr whatever log_path says), which fails the test
+# that ran it or started it.
 #   scripts/sanitize.sh                      everything
 #   scripts/sanitize.sh -R server            ctest arguments pick the tests
 #   TONVELA_SANITIZE_TARGETS="tonvela-server tst_server_hostile" scripts/sanitize.sh -R server
@@ -30,7 +32,7 @@ mkdir -p "$LOGS"
 SUPP="$ROOT/scripts/sanitize-leaks.supp"
 export ASAN_OPTIONS="log_path=$LOGS/asan:detect_leaks=1:detect_stack_use_after_return=0:handle_abort=1:allow_user_segv_handler=1"
 export LSAN_OPTIONS="suppressions=$SUPP:print_suppressions=0"
-export UBSAN_OPTIONS="log_path=$LOGS/ubsan:print_stacktrace=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 status=0
 (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 900 "$@") || status=$?
