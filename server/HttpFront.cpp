@@ -191,6 +191,7 @@ struct Conn
     Clock::time_point deadline;     // idle limit, or the request's deadline once it started
     bool started = false;           // a byte of the current request has arrived
     bool draining = false;          // refused: reading what the client still sends, then closing
+    bool peerDone = false;          // the client has stopped sending (it may still read)
     size_t served = 0;
     // The current request once its head is in.
     bool haveHead = false;
@@ -574,16 +575,22 @@ private:
 
     void onReadable(std::map<int, ConnPtr>::iterator it)
     {
-        Conn &c = *it->second;
+        const ConnPtr keep = it->second; // a worker may own it once dispatched
+        Conn &c = *keep;
         char buf[16384];
         for (;;) {
             // Never more than a head and a gathered body waiting in memory.
             if (!c.draining && c.in.size() >= m_limits.maxHead + kGatheredBody + 64)
                 break;
             const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 drop(it);
                 return;
+            }
+            if (n == 0) {
+                // A client may send its request and close its side; it still gets the answer.
+                c.peerDone = true;
+                break;
             }
             if (n < 0) {
                 if (errno == EINTR)
@@ -598,8 +605,16 @@ private:
             }
             c.in.append(buf, size_t(n));
         }
+        const int fd = c.fd;
+        const bool peerDone = c.peerDone;
         if (!c.draining)
             progress(it);
+        // Not handed to a worker: nothing more can come, so it ends here.
+        if (peerDone) {
+            auto still = m_conns.find(fd);
+            if (still != m_conns.end() && still->second == keep)
+                drop(still);
+        }
     }
 
     // Moves the request on with what has arrived; hands it to a worker once complete.
@@ -685,7 +700,7 @@ private:
         c.body.clear();
         c.body.shrink_to_fit();
         ++c.served;
-        const bool last = c.served >= m_limits.maxRequestsPerConnection || m_stopping;
+        const bool last = c.served >= m_limits.maxRequestsPerConnection || c.peerDone || m_stopping;
         bool closed = false;
         bool ok;
         {

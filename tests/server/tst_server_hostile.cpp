@@ -68,6 +68,7 @@ public:
     Socket &operator=(const Socket &) = delete;
 
     bool ok() const { return m_fd >= 0; }
+    void finishSending() { ::shutdown(m_fd, SHUT_WR); }
     bool send(const std::string &s, bool wait = true)
     {
         size_t sent = 0;
@@ -435,36 +436,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QByteArray>("statuses"); // the status lines' codes, in order
+        QTest::addColumn<bool>("halfClose");      // the client closes its side after sending
         const QByteArray post = "POST /tonvela/search HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
         const QByteArray body = "{\"data\":{\"query\":\"luar\",\"offset\":0}}";
         const QByteArray close = "Connection: close\r\n";
         QTest::newRow("chunked, extension and trailer")
             << post + close + "Transfer-Encoding: chunked\r\n\r\n5;x=y\r\n" + body.left(5) + "\r\n" +
                    QByteArray::number(body.size() - 5, 16) + "\r\n" + body.mid(5) + "\r\n0\r\nX-Trailer: 1\r\n\r\n"
-            << QByteArray("200");
+            << QByteArray("200") << false;
         QTest::newRow("two requests in one send")
             << post + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body + post + close +
                    "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body
-            << QByteArray("200 200");
+            << QByteArray("200 200") << false;
         QTest::newRow("expects 100-continue")
             << post + close + "Expect: 100-continue\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body
-            << QByteArray("100 200");
-        QTest::newRow("both framings") << post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" << QByteArray("400");
-        QTest::newRow("two lengths") << post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef" << QByteArray("400");
-        QTest::newRow("other transfer coding") << post + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" << QByteArray("501");
-        QTest::newRow("bad chunk size") << post + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" << QByteArray("400");
-        QTest::newRow("length over the limit") << post + "Content-Length: 5000000\r\n\r\n" << QByteArray("413");
-        QTest::newRow("head too large") << post + "X-Big: " + QByteArray(40000, 'a') + "\r\n\r\n" << QByteArray("431");
+            << QByteArray("100 200") << false;
+        QTest::newRow("sent, then its side closed")
+            << post + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body << QByteArray("200") << true;
+        QTest::newRow("both framings") << post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" << QByteArray("400") << false;
+        QTest::newRow("two lengths") << post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef" << QByteArray("400") << false;
+        QTest::newRow("other transfer coding") << post + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" << QByteArray("501") << false;
+        QTest::newRow("bad chunk size") << post + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" << QByteArray("400") << false;
+        QTest::newRow("length over the limit") << post + "Content-Length: 5000000\r\n\r\n" << QByteArray("413") << false;
+        QTest::newRow("head too large") << post + "X-Big: " + QByteArray(40000, 'a') + "\r\n\r\n" << QByteArray("431") << false;
     }
     void requestFraming()
     {
         QFETCH(QByteArray, sent);
         QFETCH(QByteArray, statuses);
+        QFETCH(bool, halfClose);
         if (!m_accounts.port())
             QVERIFY2(m_accounts.start(), qPrintable(m_accounts.error()));
         Socket s(m_accounts.port());
         QVERIFY(s.ok());
         QVERIFY(s.send(sent.toStdString()));
+        if (halfClose)
+            s.finishSending();
         // Every case ends with the server closing: a refusal, or Connection: close.
         const QString got = QString::fromLatin1(s.read(5000));
         QVERIFY2(s.closedByPeer(), qPrintable(got.left(300)));
