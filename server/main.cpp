@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -227,7 +226,9 @@ int main(int argc, char **argv)
     limits.workers = threadCount;
     limits.requestDeadline = std::chrono::milliseconds(qint64(deadlineSeconds * 1000));
     limits.idleTimeout = std::chrono::milliseconds(qint64(idleSeconds * 1000));
-    limits.maxConnections = std::max<size_t>(64, raiseDescriptorLimit() - 64);
+    // Descriptors are left over for the database, media files and the seeder's pipes.
+    const size_t descriptors = raiseDescriptorLimit();
+    limits.maxConnections = descriptors > 128 ? std::min<size_t>(descriptors - 64, 10000) : 64;
     HttpServer server(limits);
     server.set_payload_max_length(c.maxBody);
     // Only what the Keep-Alive answer header announces; the front enforces them.
