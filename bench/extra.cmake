@@ -27,6 +27,7 @@ elseif(TARGET bench_player_start)
 endif()
 # bench_server_load: catalogue calls under 1 to 256 concurrent clients (a plain timed program).
 if(TARGET tonvela-server)
+    find_package(Threads REQUIRED)
     qt_add_executable(bench_server_load server_load.cpp ServerProcess.h)
     target_link_libraries(bench_server_load PRIVATE tonvela_flags Qt6::Core Threads::Threads)
     add_dependencies(bench_server_load tonvela-server)
