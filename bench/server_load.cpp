@@ -75,8 +75,9 @@ int connectTo(int port)
     return fd;
 }
 
-// Reads one answer; true for a 200 with its whole body. `rest` keeps what came after it.
-bool readAnswer(int fd, std::string &rest)
+// Reads one answer; true for a 200 with its whole body. `rest` keeps what came after it;
+// `closing` tells that the server ends the connection after this answer.
+bool readAnswer(int fd, std::string &rest, bool &closing)
 {
     std::string in = std::move(rest);
     rest.clear();
@@ -91,6 +92,7 @@ bool readAnswer(int fd, std::string &rest)
     const bool ok = in.rfind("HTTP/1.1 200", 0) == 0;
     std::string head = in.substr(0, headEnd);
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    closing = head.find("\r\nconnection: close") != std::string::npos;
     const size_t cl = head.find("\r\ncontent-length:");
     if (cl == std::string::npos)
         return false;
@@ -122,6 +124,7 @@ struct Result
 {
     size_t answered = 0;
     size_t failed = 0;
+    int unanswered = 0; // clients with no answer to a call started in the measured time
     double seconds = 0;
     double p50 = 0, p99 = 0; // ms
 };
@@ -144,18 +147,21 @@ Result runCase(int port, int clients, bool keepAlive, double seconds)
             std::string rest;
             // Bounded by time and by count, whatever the server does.
             for (size_t i = size_t(t); !done && i < size_t(t) + 2'000'000; ++i) {
+                // A call started while measuring counts however long it takes.
+                const bool counted = measuring;
                 const auto start = Clock::now();
                 if (fd < 0)
                     fd = connectTo(port);
-                const bool ok = fd >= 0 && sendAll(fd, wires[i % wires.size()]) && readAnswer(fd, rest);
-                if (!keepAlive || !ok) {
+                bool closing = true;
+                const bool ok = fd >= 0 && sendAll(fd, wires[i % wires.size()]) && readAnswer(fd, rest, closing);
+                if (!keepAlive || !ok || closing) {
                     if (fd >= 0)
                         ::close(fd);
                     fd = -1;
                     rest.clear();
                 }
                 const float ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
-                if (!measuring)
+                if (!counted)
                     continue;
                 if (ok)
                     mine.push_back(ms);
@@ -170,8 +176,9 @@ Result runCase(int port, int clients, bool keepAlive, double seconds)
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     measuring = false;
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     done = true;
+    // Calls still running end within the sockets' 10 s time-out.
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     for (auto &th : threads)
         th.join();
 
@@ -180,6 +187,8 @@ Result runCase(int port, int clients, bool keepAlive, double seconds)
     for (size_t t = 0; t < latencies.size(); ++t) {
         all.insert(all.end(), latencies[t].begin(), latencies[t].end());
         r.failed += failures[t];
+        if (latencies[t].empty())
+            ++r.unanswered;
     }
     r.answered = all.size();
     r.seconds = elapsed;
@@ -214,13 +223,13 @@ int main(int argc, char **argv)
     }
     std::printf("catalogue calls (discover, fetch_media, fetch_categories, search in turn), %.0f s per case\n",
                 seconds);
-    std::printf("%-11s %8s %9s %10s %9s %9s %7s\n", "connection", "clients", "answered", "req/s", "p50 ms",
-                "p99 ms", "failed");
+    std::printf("%-11s %8s %9s %10s %9s %9s %7s %11s\n", "connection", "clients", "answered", "req/s", "p50 ms",
+                "p99 ms", "failed", "unanswered");
     for (const bool keepAlive : {false, true})
         for (const int clients : levels) {
             const Result r = runCase(server.port, clients, keepAlive, seconds);
-            std::printf("%-11s %8d %9zu %10.0f %9.2f %9.2f %7zu\n", keepAlive ? "kept-alive" : "per call", clients,
-                        r.answered, double(r.answered) / r.seconds, r.p50, r.p99, r.failed);
+            std::printf("%-11s %8d %9zu %10.0f %9.2f %9.2f %7zu %11d\n", keepAlive ? "kept-alive" : "per call",
+                        clients, r.answered, double(r.answered) / r.seconds, r.p50, r.p99, r.failed, r.unanswered);
             std::fflush(stdout);
         }
     return 0;
