@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "Endpoints.h"
 #include "Google.h"
+#include "RateLimit.h"
 
 #include <httplib.h>
 
@@ -13,6 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <atomic>
+#include <chrono>
+#include <semaphore>
+#include <thread>
 
 namespace tvs {
 
@@ -23,23 +29,93 @@ namespace {
     throw ApiError{200, message};
 }
 
-std::optional<User> findUser(const QString &email, QString *passwordHash = nullptr)
+using namespace std::chrono_literals;
+
+// A session is good for 30 days after its last use.
+constexpr qint64 kSessionLifetime = 30 * 24 * 3600;
+// Its last use is written at most this often, not on every call.
+constexpr qint64 kSessionTouch = 3600;
+
+// Sign-in and reset attempts: per client address (40 at once, then one every
+// 2 s), wrong passwords per e-mail (5, then one a minute) and reset mails per
+// e-mail (3, then one every 20 minutes). Counted for unknown e-mails too, so
+// the limits tell nothing about which addresses have accounts.
+RateLimit g_perAddress(40, 2000ms);
+RateLimit g_guessesPerEmail(5, 60000ms);
+RateLimit g_resetsPerEmail(3, 1200000ms);
+
+[[noreturn]] void refuseTooMany()
 {
-    Stmt q("SELECT email, name, password_hash FROM users WHERE email = ?");
+    refuse(QStringLiteral("Muitas tentativas. Aguarde alguns minutos e tente de novo."));
+}
+
+void limitAddress(const Ctx &ctx)
+{
+    if (!g_perAddress.take(ctx.remote))
+        refuseTooMany();
+}
+
+// PBKDF2 is slow on purpose. At most one runs per core, and only a few requests
+// may wait for one: past that the call is refused at once, so a crowd of
+// guessers or registrations holds neither every core nor every request thread.
+constexpr int kPasswordWorkInFlight = 4;
+
+template <class F> auto passwordWork(F work)
+{
+    static std::counting_semaphore<256> cores(std::ptrdiff_t(std::clamp(std::thread::hardware_concurrency(), 1u, 256u)));
+    static std::atomic<int> inFlight{0};
+    if (inFlight.fetch_add(1) >= kPasswordWorkInFlight) {
+        inFlight.fetch_sub(1);
+        refuse(QStringLiteral("Servidor ocupado. Tente de novo em instantes."));
+    }
+    struct Leave
+    {
+        ~Leave()
+        {
+            cores.release();
+            inFlight.fetch_sub(1);
+        }
+    };
+    cores.acquire();
+    Leave leave;
+    return work();
+}
+
+bool checkPassword(const QString &password, const QString &stored)
+{
+    return passwordWork([&] { return verifyPassword(password, stored); });
+}
+
+// Checked when an address has no password, so that a sign-in takes as long
+// whether or not the account exists.
+const QString &dummyHash()
+{
+    static const QString hash = hashPassword(randomToken());
+    return hash;
+}
+
+std::optional<User> findUser(const QString &email, QString *passwordHash = nullptr, bool *verified = nullptr)
+{
+    Stmt q("SELECT email, name, password_hash, email_verified FROM users WHERE email = ?");
     q.args(ss(email));
     if (!q.step())
         return std::nullopt;
     if (passwordHash)
         *passwordHash = qs(q.text(2));
+    if (verified)
+        *verified = q.i64(3) != 0;
     return User{qs(q.text(0)), qs(q.text(1))};
 }
 
 QString newSession(const QString &email)
 {
     const QString token = randomToken();
+    const qint64 now = nowSeconds();
     WriteTxn tx;
-    Stmt q("INSERT INTO sessions(token_hash, email, created) VALUES(?, ?, ?)");
-    q.args(ss(sha256Hex(token)), ss(email), nowSeconds()).run();
+    Stmt q("INSERT INTO sessions(token_hash, email, created, last_used) VALUES(?, ?, ?, ?)");
+    q.args(ss(sha256Hex(token)), ss(email), now, now).run();
+    Stmt old("DELETE FROM sessions WHERE COALESCE(last_used, created) < ?");
+    old.args(now - kSessionLifetime).run();
     tx.commit();
     return token;
 }
@@ -60,11 +136,18 @@ QJsonObject passwordLogin(const Params &p)
     const QString password = p.text(QStringLiteral("password"));
     if (email.isEmpty() || password.isEmpty())
         refuse(QStringLiteral("Você precisa preencher todos os campos"));
+    // Taken before checking, so parallel guesses cannot all pass; a right password gives it back.
+    const std::string key = ss(email);
+    if (!g_guessesPerEmail.take(key))
+        refuseTooMany();
     QString hash;
     const auto user = findUser(email, &hash);
-    // One answer for an unknown address and a wrong password, so addresses cannot be probed.
-    if (!user || hash.isEmpty() || !verifyPassword(password, hash))
+    const bool hasPassword = user && !hash.isEmpty();
+    const bool matches = checkPassword(password, hasPassword ? hash : dummyHash());
+    // One answer, and the same work, for an unknown address and a wrong password.
+    if (!hasPassword || !matches)
         refuse(QStringLiteral("E-mail ou senha incorretos"));
+    g_guessesPerEmail.giveBack(key);
     return signedIn(*user);
 }
 
@@ -87,26 +170,39 @@ QJsonObject googleLogin(const Params &p)
     if (name.isEmpty())
         name = email.section(u'@', 0, 0);
 
-    if (auto user = findUser(email)) {
+    const bool googleVerified = claims->emailVerified.value_or(false);
+    QString hash;
+    bool accountVerified = false;
+    if (auto user = findUser(email, &hash, &accountVerified)) {
+        // A password account is joined to a Google identity only when both sides
+        // showed they own the address: Google says so, and the account's owner
+        // used a reset link sent to it. Otherwise they stay apart and this
+        // sign-in is refused: whoever registered the address with a password
+        // first could be someone else, and would keep a way in.
+        if (!hash.isEmpty() && !(googleVerified && accountVerified))
+            refuse(QStringLiteral("Este e-mail já tem uma conta com senha. Entre com a senha; para usar também o "
+                                  "Google, redefina a senha pelo link enviado ao e-mail e tente de novo."));
         {
             WriteTxn tx;
-            Stmt q("UPDATE users SET google_sub = ? WHERE email = ?");
-            q.args(ss(claims->subject), ss(email)).run();
+            Stmt q("UPDATE users SET google_sub = ?, email_verified = MAX(email_verified, ?) WHERE email = ?");
+            q.args(ss(claims->subject), googleVerified ? 1 : 0, ss(email)).run();
             tx.commit();
         }
         return signedIn(*user);
     }
     {
         WriteTxn tx;
-        Stmt q("INSERT INTO users(email, name, password_hash, google_sub, created) VALUES(?, ?, NULL, ?, ?)");
-        q.args(ss(email), ss(name.left(100)), ss(claims->subject), nowSeconds()).run();
+        Stmt q("INSERT INTO users(email, name, password_hash, google_sub, created, email_verified) "
+               "VALUES(?, ?, NULL, ?, ?, ?)");
+        q.args(ss(email), ss(name.left(100)), ss(claims->subject), nowSeconds(), googleVerified ? 1 : 0).run();
         tx.commit();
     }
     return signedIn(User{email, name.left(100)});
 }
 
-QJsonObject loginUser(const Params &p, const Ctx &)
+QJsonObject loginUser(const Params &p, const Ctx &ctx)
 {
+    limitAddress(ctx);
     const QString type = p.optText(QStringLiteral("type")).value_or(QString());
     if (type == u"google")
         return googleLogin(p);
@@ -132,7 +228,7 @@ QJsonObject registerUser(const Params &p, const Ctx &)
         refuse(QStringLiteral("A senha é longa demais"));
     if (findUser(email))
         refuse(QStringLiteral("Este e-mail já está cadastrado"));
-    const QString hash = hashPassword(password);
+    const QString hash = passwordWork([&] { return hashPassword(password); });
     WriteTxn tx;
     Stmt q("INSERT OR IGNORE INTO users(email, name, password_hash, created) VALUES(?, ?, ?, ?)");
     const int added = q.args(ss(email), ss(name), ss(hash), nowSeconds()).run();
@@ -147,12 +243,13 @@ void writeResetMail(const Ctx &ctx, const QString &email, const QString &token)
 {
     const QString dir = QFileInfo(qs(config().dbPath)).absolutePath() + QStringLiteral("/outbox");
     QDir().mkpath(dir);
-    QFile f(dir + QStringLiteral("/reset-%1-%2.txt")
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A new file each time, never one written in the same millisecond; the owner's only from the start.
+    QFile f(dir + QStringLiteral("/reset-%1-%2-%3.txt")
                       .arg(QDateTime::currentMSecsSinceEpoch())
-                      .arg(sha256Hex(email).left(8)));
-    if (!f.open(QIODevice::WriteOnly))
+                      .arg(sha256Hex(email).left(8), randomToken(6)));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString link = ctx.base + QStringLiteral("/account/reset?token=") + token;
     f.write((QStringLiteral("Para: %1\nAssunto: Redefinição de senha do Tonvela\n\n"
                             "Para escolher uma nova senha, abra:\n%2\n\nO link vale por uma hora.\n")
@@ -162,13 +259,17 @@ void writeResetMail(const Ctx &ctx, const QString &email, const QString &token)
 
 QJsonObject resetPassword(const Params &p, const Ctx &ctx)
 {
+    limitAddress(ctx);
     const QString email = p.text(QStringLiteral("email")).trimmed().toLower();
     if (email.isEmpty())
         refuse(QStringLiteral("Você precisa preencher todos os campos"));
     if (!validEmail(email))
         refuse(QStringLiteral("Você precisa inserir um endereço de e-mail válido"));
+    // Over the limit the answer is the usual one and no mail is written: the
+    // limit must not tell which addresses have accounts either.
+    const bool mayMail = g_resetsPerEmail.take(ss(email));
     QString hash;
-    if (findUser(email, &hash) && !hash.isEmpty()) {
+    if (mayMail && findUser(email, &hash) && !hash.isEmpty()) {
         const QString token = randomToken();
         {
             WriteTxn tx;
@@ -230,6 +331,13 @@ void resetSubmit(const httplib::Request &req, httplib::Response &res)
     };
     if (password.size() < 6 || password.size() > 1024)
         return page(400, QStringLiteral("A senha precisa ter pelo menos 6 caracteres."), true);
+    // A made-up token costs no password hashing.
+    {
+        Stmt known("SELECT 1 FROM password_resets WHERE token_hash = ? AND expires > ?");
+        known.args(ss(sha256Hex(token)), nowSeconds());
+        if (!known.step())
+            return page(400, QStringLiteral("Este link expirou ou já foi usado."), false);
+    }
     const QString hash = hashPassword(password);
     WriteTxn tx;
     Stmt q("SELECT email FROM password_resets WHERE token_hash = ? AND expires > ?");
@@ -237,7 +345,8 @@ void resetSubmit(const httplib::Request &req, httplib::Response &res)
     if (!q.step())
         return page(400, QStringLiteral("Este link expirou ou já foi usado."), false);
     const std::string email = q.text(0);
-    Stmt u("UPDATE users SET password_hash = ? WHERE email = ?");
+    // The link reached the mailbox: the address is its owner's.
+    Stmt u("UPDATE users SET password_hash = ?, email_verified = 1 WHERE email = ?");
     u.args(ss(hash), email).run();
     Stmt d("DELETE FROM password_resets WHERE email = ?");
     d.args(email).run();
@@ -268,10 +377,23 @@ User requireUser(const Params &params)
         refuse(QStringLiteral("Conta não encontrada. Faça login novamente"));
     const auto token = params.optText(QStringLiteral("token"));
     if (token || config().requireToken) {
-        Stmt q("SELECT 1 FROM sessions WHERE token_hash = ? AND email = ?");
-        q.args(ss(sha256Hex(token.value_or(QString()))), ss(email));
-        if (!token || !q.step())
+        const std::string tokenHash = ss(sha256Hex(token.value_or(QString())));
+        const qint64 now = nowSeconds();
+        qint64 lastUsed = 0;
+        {
+            Stmt q("SELECT COALESCE(last_used, created) FROM sessions WHERE token_hash = ? AND email = ?");
+            q.args(tokenHash, ss(email));
+            if (token && q.step())
+                lastUsed = q.i64(0);
+        }
+        if (lastUsed < now - kSessionLifetime)
             refuse(QStringLiteral("Sessão expirada. Faça login novamente"));
+        if (lastUsed < now - kSessionTouch) {
+            WriteTxn tx;
+            Stmt touch("UPDATE sessions SET last_used = ? WHERE token_hash = ?");
+            touch.args(now, tokenHash).run();
+            tx.commit();
+        }
     }
     return *user;
 }
@@ -291,6 +413,13 @@ void ensureAccount(const QString &email, const QString &name, const QString &pas
 
 void registerAccounts(httplib::Server &server)
 {
+    dummyHash(); // made now, so that no sign-in pays for it
+    {
+        WriteTxn tx;
+        Stmt old("DELETE FROM sessions WHERE COALESCE(last_used, created) < ?");
+        old.args(nowSeconds() - kSessionLifetime).run();
+        tx.commit();
+    }
     addEndpoint(server, "loginUser", Method::Post, loginUser);
     addEndpoint(server, "registerUser", Method::Post, registerUser);
     addEndpoint(server, "resetPassword", Method::Post, resetPassword);

@@ -391,14 +391,43 @@ std::optional<IdClaims> verifyIdToken(const QString &token, QString *why)
         *why = QStringLiteral("token emitido para outro aplicativo");
         return std::nullopt;
     }
+    // Tokens are checked against the clock with a minute of slack, and may not
+    // live longer than the ones issued here: a leaked long-lived token stays
+    // refused even with a valid signature.
+    constexpr qint64 kSkew = 60;
     const qint64 now = nowSeconds();
-    const qint64 exp = qint64(c.value(QStringLiteral("exp")).toDouble());
-    if (exp <= 0 || now > exp + 60) {
+    const QJsonValue iatValue = c.value(QStringLiteral("iat"));
+    const QJsonValue expValue = c.value(QStringLiteral("exp"));
+    const qint64 iat = iatValue.isDouble() ? qint64(iatValue.toDouble()) : 0;
+    const qint64 exp = expValue.isDouble() ? qint64(expValue.toDouble()) : 0;
+    if (exp <= 0 || now > exp + kSkew) {
         *why = QStringLiteral("token expirado");
         return std::nullopt;
     }
+    if (iat <= 0 || iat > now + kSkew) {
+        *why = QStringLiteral("data de emissão inválida");
+        return std::nullopt;
+    }
+    if (exp - iat > kTokenLifetime) {
+        *why = QStringLiteral("validade longa demais");
+        return std::nullopt;
+    }
+    std::optional<bool> verified;
+    const QJsonValue v = c.value(QStringLiteral("email_verified"));
+    if (v.isBool())
+        verified = v.toBool();
+    else if (v.isString()) // some issuers send it as text
+        verified = v.toString() == u"true";
+    else if (!v.isUndefined() && !v.isNull()) {
+        *why = QStringLiteral("token malformado");
+        return std::nullopt;
+    }
+    if (verified == false) {
+        *why = QStringLiteral("o e-mail da conta Google não foi verificado");
+        return std::nullopt;
+    }
     return IdClaims{c.value(QStringLiteral("sub")).toString(), c.value(QStringLiteral("email")).toString(),
-                    c.value(QStringLiteral("name")).toString()};
+                    c.value(QStringLiteral("name")).toString(), verified};
 }
 
 void registerGoogle(httplib::Server &server)

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -91,13 +92,59 @@ void sendFile(httplib::Response &res, const fs::path &path, size_t from, size_t 
                              });
 }
 
-// One byte range is honoured (seeking, resumed downloads); several ranges get the whole file.
-// httplib's own range handling is bypassed: it answers bad ranges with a broken 206.
+// What a Range header asks of a file of `size` bytes.
+struct RangeAsk
+{
+    enum Kind { Whole, Part, Unsatisfiable } kind = Whole;
+    size_t from = 0, to = 0;
+};
+
+// One byte range is honoured (seeking, resumed downloads); several ranges get the
+// whole file. A unit other than bytes, or a spec that does not parse, is ignored
+// as HTTP allows; a range that misses the file, or ends before it starts, cannot
+// be satisfied. The front hands the client's header over as Tonvela-Range, so
+// httplib never answers a range itself.
+RangeAsk readRange(const std::string &header, size_t size)
+{
+    RangeAsk ask;
+    const std::string unit = "bytes=";
+    if (header.size() <= unit.size() || !std::equal(unit.begin(), unit.end(), header.begin(), [](char a, char b) {
+            return a == std::tolower(static_cast<unsigned char>(b));
+        }))
+        return ask;
+    const std::string spec = header.substr(unit.size());
+    if (spec.find(',') != std::string::npos)
+        return ask;
+    static const std::regex re("^\\s*(\\d{0,18})-(\\d{0,18})\\s*$");
+    std::smatch m;
+    if (!std::regex_match(spec, m, re) || (m[1].length() == 0 && m[2].length() == 0))
+        return ask;
+    if (m[1].length() == 0) { // the last N bytes
+        const size_t n = std::stoull(m[2].str());
+        if (n == 0 || size == 0) {
+            ask.kind = RangeAsk::Unsatisfiable;
+            return ask;
+        }
+        ask.kind = RangeAsk::Part;
+        ask.from = n >= size ? 0 : size - n;
+        ask.to = size - 1;
+        return ask;
+    }
+    const size_t first = std::stoull(m[1].str());
+    const bool open = m[2].length() == 0;
+    const size_t last = open ? 0 : std::stoull(m[2].str());
+    if (first >= size || (!open && last < first)) {
+        ask.kind = RangeAsk::Unsatisfiable;
+        return ask;
+    }
+    ask.kind = RangeAsk::Part;
+    ask.from = first;
+    ask.to = open || last >= size ? size - 1 : last;
+    return ask;
+}
+
 void serveMedia(const httplib::Request &req, httplib::Response &res)
 {
-    auto &ranges = const_cast<httplib::Request &>(req).ranges;
-    const httplib::Ranges asked = ranges;
-    ranges.clear();
     const auto path = resolve(req.matches[1].str());
     std::error_code ec;
     const size_t size = path ? size_t(fs::file_size(*path, ec)) : 0;
@@ -106,22 +153,15 @@ void serveMedia(const httplib::Request &req, httplib::Response &res)
         return;
     }
     size_t from = 0, to = size ? size - 1 : 0;
-    if (asked.size() == 1) {
-        const auto [first, last] = asked.front();
-        bool ok = true;
-        if (first < 0) {
-            ok = last > 0;
-            from = size > size_t(std::max<ssize_t>(last, 0)) ? size - size_t(last) : 0;
-        } else {
-            ok = size_t(first) < size && (last < 0 || last >= first);
-            from = size_t(first);
-            to = last < 0 || size_t(last) >= size ? size - 1 : size_t(last);
-        }
-        if (!ok || size == 0) {
-            res.set_header("Content-Range", "bytes */" + std::to_string(size));
-            setJson(res, 416, errorBody(QStringLiteral("Intervalo pedido fora do arquivo")));
-            return;
-        }
+    const RangeAsk ask = readRange(req.get_header_value("Tonvela-Range"), size);
+    if (ask.kind == RangeAsk::Unsatisfiable) {
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        setJson(res, 416, errorBody(QStringLiteral("Intervalo pedido fora do arquivo")));
+        return;
+    }
+    if (ask.kind == RangeAsk::Part) {
+        from = ask.from;
+        to = ask.to;
         res.status = 206;
         res.set_header("Content-Range",
                        "bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" + std::to_string(size));

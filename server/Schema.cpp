@@ -3,6 +3,19 @@
 
 namespace tvs {
 
+namespace {
+
+// Databases made by earlier versions get the columns added since.
+void addColumn(const char *table, const char *column, const char *declaration)
+{
+    Stmt q((std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?").c_str());
+    q.args(column);
+    if (!q.step())
+        Db::exec((std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + declaration).c_str());
+}
+
+} // namespace
+
 void createSchema()
 {
     std::lock_guard lock(Db::writeLock());
@@ -113,6 +126,11 @@ CREATE TABLE IF NOT EXISTS backup_items(
     itmchord TEXT);
 CREATE INDEX IF NOT EXISTS backup_items_by_user ON backup_items(email, kind, position);
 )SQL");
+    // 1 once the owner of the address showed it is theirs (a reset link, a Google sign-in).
+    addColumn("users", "email_verified", "INTEGER NOT NULL DEFAULT 0");
+    // Sessions expire unless used; NULL (older rows) counts from their creation.
+    addColumn("sessions", "last_used", "INTEGER");
+    Db::exec("CREATE INDEX IF NOT EXISTS sessions_by_use ON sessions(COALESCE(last_used, created))");
 }
 
 std::optional<std::string> metaValue(const char *key)

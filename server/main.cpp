@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "Endpoints.h"
 #include "Google.h"
+#include "HttpFront.h"
 #include "Schema.h"
 #include "seed/Seeder.h"
 
@@ -14,12 +15,16 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
-#include <sys/socket.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -62,12 +67,36 @@ void setUpDemoAccount(const QString &password)
     }
 }
 
-// httplib listens with a backlog of 5; bursts of connections need a longer queue.
-class Server : public httplib::Server
+// Every open connection is a descriptor; the usual soft limit of 1024 is low for that.
+size_t raiseDescriptorLimit()
 {
-public:
-    void widenBacklog() { ::listen(svr_sock_, 512); }
-};
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0)
+        return 1024;
+    if (lim.rlim_cur < lim.rlim_max) {
+        lim.rlim_cur = std::min<rlim_t>(lim.rlim_max, 65536);
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+        ::getrlimit(RLIMIT_NOFILE, &lim);
+    }
+    return size_t(lim.rlim_cur);
+}
+
+// The database holds password hashes and the token signing secret: it and its
+// -wal and -shm files are the owner's only, from the moment they exist (SQLite
+// gives the companions the main file's mode).
+bool restrictDatabaseFiles(const std::string &path)
+{
+    const mode_t old = ::umask(077);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ::umask(old);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        ::chmod((path + suffix).c_str(), 0600);
+    return ok;
+}
 
 int fail(const QString &message)
 {
@@ -109,7 +138,15 @@ int main(int argc, char **argv)
                                           QStringLiteral("Account calls must carry the session token of loginUser."));
     const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Request threads (16)."),
                                      QStringLiteral("n"), QStringLiteral("16"));
-    parser.addOptions({help, address, port, data, db, seed, demoPassword, publicUrl, clientId, requireToken, threads});
+    const QCommandLineOption requestDeadline(
+        QStringLiteral("request-deadline"),
+        QStringLiteral("Seconds a client has to send a whole request, from its first byte (15)."),
+        QStringLiteral("s"), QStringLiteral("15"));
+    const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout"),
+                                         QStringLiteral("Seconds an idle kept-alive connection stays open (5)."),
+                                         QStringLiteral("s"), QStringLiteral("5"));
+    parser.addOptions({help, address, port, data, db, seed, demoPassword, publicUrl, clientId, requireToken, threads,
+                       requestDeadline, idleTimeout});
     if (!parser.parse(args))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -126,6 +163,12 @@ int main(int argc, char **argv)
     const int threadCount = parser.value(threads).toInt(&ok);
     if (!ok || threadCount < 1 || threadCount > 256)
         return fail(QStringLiteral("--threads must be 1 to 256"));
+    const double deadlineSeconds = parser.value(requestDeadline).toDouble(&ok);
+    if (!ok || deadlineSeconds < 0.1 || deadlineSeconds > 3600)
+        return fail(QStringLiteral("--request-deadline must be 0.1 to 3600 seconds"));
+    const double idleSeconds = parser.value(idleTimeout).toDouble(&ok);
+    if (!ok || idleSeconds < 0.1 || idleSeconds > 3600)
+        return fail(QStringLiteral("--idle-timeout must be 0.1 to 3600 seconds"));
     QString dataDir = parser.value(data);
     if (dataDir.isEmpty())
         dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -151,10 +194,10 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
+        if (!restrictDatabaseFiles(c.dbPath))
+            return fail(QStringLiteral("cannot create the database ") + qs(c.dbPath));
         Db::setPath(c.dbPath);
         createSchema();
-        // It holds password hashes and the token signing secret.
-        QFile::setPermissions(qs(c.dbPath), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         loadSigningSecret();
 
         const bool seedOnly = parser.isSet(seed);
@@ -178,13 +221,19 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("database: ") + QString::fromUtf8(e.what()));
     }
 
-    Server server;
-    server.new_task_queue = [threadCount] { return new httplib::ThreadPool(size_t(threadCount)); };
+    FrontLimits limits;
+    limits.maxBody = c.maxBody;
+    limits.workers = threadCount;
+    limits.requestDeadline = std::chrono::milliseconds(qint64(deadlineSeconds * 1000));
+    limits.idleTimeout = std::chrono::milliseconds(qint64(idleSeconds * 1000));
+    // Descriptors are left over for the database, media files and the seeder's pipes.
+    const size_t descriptors = raiseDescriptorLimit();
+    limits.maxConnections = descriptors > 128 ? std::min<size_t>(descriptors - 64, 10000) : 64;
+    HttpServer server(limits);
     server.set_payload_max_length(c.maxBody);
-    server.set_keep_alive_max_count(100);
-    server.set_keep_alive_timeout(5);
-    server.set_read_timeout(10);
-    server.set_write_timeout(30);
+    // Only what the Keep-Alive answer header announces; the front enforces them.
+    server.set_keep_alive_max_count(limits.maxRequestsPerConnection);
+    server.set_keep_alive_timeout(std::max<time_t>(1, time_t(idleSeconds)));
     server.set_logger(logRequest);
     server.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
         setJson(res, 500, errorBody(QStringLiteral("Erro interno do servidor")));

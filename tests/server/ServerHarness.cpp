@@ -58,6 +58,22 @@ bool ServerHarness::start(const QStringList &extraArgs)
     return launch(extraArgs);
 }
 
+bool ServerHarness::startFresh(const QStringList &extraArgs, const QString &folder)
+{
+    if (dataDir().isEmpty() || serverBinary().isEmpty()) {
+        m_error = QStringLiteral("TONVELA_SERVER_DATA and TONVELA_SERVER_BIN must be set");
+        return false;
+    }
+    m_dir = std::make_shared<QTemporaryDir>();
+    m_dbPath = (folder.isEmpty() ? m_dir->path() : folder) + QStringLiteral("/fresh.db");
+    return launch(extraArgs);
+}
+
+qint64 ServerHarness::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
 bool ServerHarness::startSibling(ServerHarness &other, const QStringList &extraArgs) const
 {
     other.m_dir = m_dir;

@@ -31,11 +31,15 @@ public:
 
     // Starts the server; false (with the reason in error()) when it did not come up.
     bool start(const QStringList &extraArgs = {});
+    // Starts the server on a database file that does not exist yet (its first
+    // start), in `folder` when given (the caller's, made beforehand).
+    bool startFresh(const QStringList &extraArgs = {}, const QString &folder = {});
     // Another server over the same database copy (e.g. with other options).
     bool startSibling(ServerHarness &other, const QStringList &extraArgs) const;
     void stop();
     QString error() const { return m_error; }
     int port() const { return m_port; }
+    qint64 pid() const;
     QString base() const;
     QString dbPath() const { return m_dbPath; }
     QString workDir() const { return m_dir ? m_dir->path() : QString(); }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the tree with AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer in its own folder and runs the tests under them. Every ASan and
+# LSan report of every process (tests and the servers they start) lands in
+# <build>/sanitizer-logs, and the run fails if there is one, even when the test
+# that caused it passed. UBSan stops the process at its first finding (GCC's
+# UBSan runtime writes to stderr whatever log_path says), which fails the test
+# that ran it or started it.
+#   scripts/sanitize.sh                      everything
+#   scripts/sanitize.sh -R server            ctest arguments pick the tests
+#   TONVELA_SANITIZE_TARGETS="tonvela-server tst_server_hostile" scripts/sanitize.sh -R server
+#                                            builds only these targets
+# Known leaks of the libraries below us (fontconfig, Qt's plugin loading) are
+# suppressed in scripts/sanitize-leaks.supp.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD_DIR=${TONVELA_SANITIZE_BUILD_DIR:-build-sanitize}
+JOBS=${TONVELA_JOBS:-2}
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVELA_SANITIZE=ON -DTONVELA_BUILD_BENCH=OFF
+if [ -n "${TONVELA_SANITIZE_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake --build "$BUILD_DIR" --parallel "$JOBS" --target ${TONVELA_SANITIZE_TARGETS}
+else
+  cmake --build "$BUILD_DIR" --parallel "$JOBS"
+fi
+
+LOGS="$ROOT/$BUILD_DIR/sanitizer-logs"
+rm -rf "$LOGS"
+mkdir -p "$LOGS"
+SUPP="$ROOT/scripts/sanitize-leaks.supp"
+export ASAN_OPTIONS="log_path=$LOGS/asan:detect_leaks=1:detect_stack_use_after_return=0:handle_abort=1:allow_user_segv_handler=1"
+export LSAN_OPTIONS="suppressions=$SUPP:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+status=0
+(cd "$BUILD_DIR" && ctest --output-on-failure --timeout 900 "$@") || status=$?
+
+reports=$(find "$LOGS" -type f | sort)
+if [ -n "$reports" ]; then
+  echo "sanitize: reports in $LOGS:"
+  for f in $reports; do
+    echo "==== $f"
+    cat "$f"
+  done
+  status=1
+else
+  echo "sanitize: no sanitizer reports"
+fi
+exit $status
