@@ -100,7 +100,7 @@ struct RangeAsk
 };
 
 // One byte range is honoured (seeking, resumed downloads); several ranges get the
-// whole file. A unit other than bytes, or a spec that does not parse, is ignored
+// whole file. A unit other than bytes, or a range that does not parse, is ignored
 // as HTTP allows; a range that misses the file, or ends before it starts, cannot
 // be satisfied. The front hands the client's header over as Tonvela-Range, so
 // httplib never answers a range itself.
@@ -112,12 +112,12 @@ RangeAsk readRange(const std::string &header, size_t size)
             return a == std::tolower(static_cast<unsigned char>(b));
         }))
         return ask;
-    const std::string spec = header.substr(unit.size());
-    if (spec.find(',') != std::string::npos)
+    const std::string ranges = header.substr(unit.size());
+    if (ranges.find(',') != std::string::npos)
         return ask;
     static const std::regex re("^\\s*(\\d{0,18})-(\\d{0,18})\\s*$");
     std::smatch m;
-    if (!std::regex_match(spec, m, re) || (m[1].length() == 0 && m[2].length() == 0))
+    if (!std::regex_match(ranges, m, re) || (m[1].length() == 0 && m[2].length() == 0))
         return ask;
     if (m[1].length() == 0) { // the last N bytes
         const size_t n = std::stoull(m[2].str());
