@@ -2,78 +2,28 @@
 // connection as the client makes them. Needs a seeded data folder (the test
 // fixture's, or one made with tonvela-server --seed --data DIR), from build/:
 //   TONVELA_SERVER_BIN=server/tonvela-server TONVELA_SERVER_DATA=server-test-data bench/bench_server_requests
+#include "ServerHarness.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
-struct Server
+// Started once, on first use, as the server tests start it.
+ServerHarness &server()
 {
-    QTemporaryDir dir;
-    std::unique_ptr<QProcess> process;
-    int port = 0;
-    QString error;
-
-    Server()
-    {
-        const QString bin = qEnvironmentVariable("TONVELA_SERVER_BIN");
-        const QString data = qEnvironmentVariable("TONVELA_SERVER_DATA");
-        if (bin.isEmpty() || data.isEmpty()) {
-            error = QStringLiteral("set TONVELA_SERVER_BIN and TONVELA_SERVER_DATA (a seeded data folder)");
-            return;
-        }
-        const QString db = dir.filePath(QStringLiteral("bench.db"));
-        QFile::copy(data + QStringLiteral("/tonvela-server.db"), db);
-        const QString log = dir.filePath(QStringLiteral("log"));
-        process = std::make_unique<QProcess>();
-        // Into a file, not a pipe that nobody drains; the port line is read from it below.
-        process->setStandardOutputFile(log);
-        process->setStandardErrorFile(log, QIODevice::Append);
-        process->start(bin, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data,
-                             QStringLiteral("--db"), db});
-        const QRegularExpression re(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
-        QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            QFile f(log);
-            if (f.open(QIODevice::ReadOnly)) {
-                const auto m = re.match(QString::fromUtf8(f.readAll()));
-                if (m.hasMatch()) {
-                    port = m.captured(1).toInt();
-                    return;
-                }
-            }
-            QThread::msleep(20);
-        }
-        error = QStringLiteral("the server did not start");
-    }
-    ~Server()
-    {
-        if (process) {
-            process->terminate();
-            process->waitForFinished(5000);
-        }
-    }
-};
-
-Server &server()
-{
-    static Server s;
+    static ServerHarness s;
+    static const bool started = s.start();
+    Q_UNUSED(started);
     return s;
 }
 
@@ -83,7 +33,7 @@ bool request(const std::string &head, const std::string &body)
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(uint16_t(server().port));
+    addr.sin_port = htons(uint16_t(server().port()));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
         ::close(fd);
@@ -104,8 +54,8 @@ bool request(const std::string &head, const std::string &body)
 
 void post(benchmark::State &state, const char *endpoint, const char *body)
 {
-    if (!server().error.isEmpty()) {
-        state.SkipWithError(qPrintable(server().error));
+    if (!server().error().isEmpty()) {
+        state.SkipWithError(qPrintable(server().error()));
         return;
     }
     const std::string head = std::string("POST /tonvela/") + endpoint + " HTTP/1.1\r\nContent-Type: text/plain; charset=utf-8\r\n";
@@ -123,8 +73,8 @@ void BM_CountView(benchmark::State &s) { post(s, "update_media_total_views", "{\
 
 void BM_AudioRange(benchmark::State &state)
 {
-    if (!server().error.isEmpty()) {
-        state.SkipWithError(qPrintable(server().error));
+    if (!server().error().isEmpty()) {
+        state.SkipWithError(qPrintable(server().error()));
         return;
     }
     // A 64 KB seek into a track, as the player asks while seeking.

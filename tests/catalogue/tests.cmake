@@ -1,5 +1,5 @@
 # Browsing: the paged lists, the feed, categories and search, and their screens.
-set(TONVELA_BROWSE_TEST_SUPPORT catalogue/BrowseFixture.cpp catalogue/BrowseFixture.h)
+set(TONVELA_BROWSE_TEST_SUPPORT catalogue/BrowseJson.cpp catalogue/BrowseJson.h)
 tonvela_add_test(tst_browse_paging SOURCES catalogue/tst_browse_paging.cpp ${TONVELA_BROWSE_TEST_SUPPORT})
 tonvela_add_test(tst_browse_feed_search SOURCES catalogue/tst_browse_feed_search.cpp ${TONVELA_BROWSE_TEST_SUPPORT})
 # Against the reference service over the catalogue the server tests seed once.

@@ -1,6 +1,6 @@
 // The home feed, the categories, the category grid, search, and what a tap
 // on a card or tile opens.
-#include "BrowseFixture.h"
+#include "BrowseJson.h"
 #include "support/FakeAudioOutput.h"
 
 #include "catalogue/CategoriesModel.h"
@@ -14,6 +14,7 @@
 #include "player/AudioPlayerModel.h"
 #include "shell/RouteArguments.h"
 #include "support/FakeApiClient.h"
+#include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroTask>
@@ -64,7 +65,7 @@ private Q_SLOTS:
     {
         FakeApiClient api;
         api.setAnswer(kDiscover, BrowseJson::discover());
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         DashboardModel model(&f.registry());
         QAbstractItemModelTester tester(model.latestAudios(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         // The call starts with the model.
@@ -111,7 +112,7 @@ private Q_SLOTS:
         FakeApiClient api;
         api.queueAnswer(kDiscover, answer);
         api.setAnswer(kDiscover, BrowseJson::discover());
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         DashboardModel model(&f.registry());
         QTRY_VERIFY(model.hasError());
         QVERIFY(!model.isLoading());
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         FakeApiClient api;
         api.setFailure(kDiscover, ApiError::Kind(kind), status);
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         DashboardModel model(&f.registry());
         QTRY_VERIFY(model.hasError());
         QVERIFY(!model.isLoading());
@@ -148,7 +149,7 @@ private Q_SLOTS:
     {
         FakeApiClient api;
         api.setAnswer(kDiscover, BrowseJson::discover());
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         f.signIn(QStringLiteral("bia@example.com"));
         DashboardModel model(&f.registry());
         QTRY_VERIFY(!model.isLoading());
@@ -165,7 +166,7 @@ private Q_SLOTS:
                       QJsonObject{{QStringLiteral("categories"),
                                    QJsonArray{BrowseJson::category(1, QStringLiteral("Gospel"), 35),
                                               BrowseJson::category(2, QStringLiteral("MPB"), 0)}}});
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         CategoriesModel model(&f.registry());
         QVERIFY(model.isLoading());
         QTRY_VERIFY(model.hasError());
@@ -230,7 +231,7 @@ private Q_SLOTS:
     {
         FakeApiClient api;
         api.setAnswer(kSearch, mediaAnswer(BrowseJson::mediaRange(1, 5)));
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         SearchModel model(&f.registry());
         QVERIFY(model.isIdle());
         QCOMPARE(model.contactEmail(), QStringLiteral("contato@tonvela.test"));
@@ -251,7 +252,7 @@ private Q_SLOTS:
     {
         FakeApiClient api;
         api.setAnswer(kSearch, mediaAnswer({}));
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         SearchModel model(&f.registry());
         model.searchArticles(QString());
         QTRY_VERIFY(!model.isSearching());
@@ -278,7 +279,7 @@ private Q_SLOTS:
         FakeApiClient api;
         api.queueAnswer(kSearch, mediaAnswer(BrowseJson::mediaRange(1, held)));
         api.setAnswer(kSearch, mediaAnswer(BrowseJson::mediaRange(100, 3)));
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         SearchModel model(&f.registry());
         QAbstractItemModelTester tester(model.results(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.searchArticles(QStringLiteral("a"));
@@ -313,7 +314,7 @@ private Q_SLOTS:
         FakeApiClient api;
         api.queueAnswer(kSearch, mediaAnswer(BrowseJson::mediaRange(1, 4)));
         api.setRawAnswer(kSearch, body, "application/json; charset=utf-8", status);
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         SearchModel model(&f.registry());
         model.searchArticles(QStringLiteral("um"));
         QTRY_COMPARE(model.results()->count(), 4);
@@ -330,7 +331,7 @@ private Q_SLOTS:
         FakeApiClient api;
         api.queueAnswer(kSearch, mediaAnswer(BrowseJson::mediaRange(1, 24)));
         api.setFailure(kSearch, ApiError::Kind::Status, 500);
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         SearchModel model(&f.registry());
         model.searchArticles(QStringLiteral("a"));
         QTRY_COMPARE(model.results()->count(), 24);
@@ -357,7 +358,7 @@ private Q_SLOTS:
             api.setFailure(kSearch, ApiError::Kind::Status, 500);
         else
             api.setAnswer(kSearch, mediaAnswer(BrowseJson::mediaRange(1, 30)));
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         SearchModel model(&f.registry());
         api.hold(kSearch);
         model.searchArticles(QStringLiteral("ave"));
@@ -380,7 +381,7 @@ private Q_SLOTS:
         FakeApiClient api;
         api.queueAnswer(kSearch, mediaAnswer(BrowseJson::mediaRange(1, 2)));
         api.queueAnswer(kSearch, mediaAnswer(BrowseJson::mediaRange(10, 3)));
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         SearchModel model(&f.registry());
         api.hold(kSearch);
         model.searchArticles(QStringLiteral("a"));
@@ -404,7 +405,7 @@ private Q_SLOTS:
                       mediaAnswer(QJsonArray{BrowseJson::media(1), BrowseJson::media(2, QStringLiteral("video")),
                                              BrowseJson::media(3), BrowseJson::media(4, QStringLiteral("video")),
                                              BrowseJson::media(5)}));
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         MediaListModel list(&f.registry());
         {
             auto page = api.fetchMedia(QString(), 0);
@@ -438,7 +439,7 @@ private Q_SLOTS:
     void openingACategory()
     {
         FakeApiClient api;
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         CategoryListModel list(&f.registry());
         Categories c;
         c.id = 7;

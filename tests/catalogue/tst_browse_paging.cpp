@@ -1,7 +1,7 @@
 // The paged lists of the catalogue (the two listing tabs and a category's
 // items) against a scripted loopback server: paging, refresh, failures,
 // sub-categories and the e-mail each request carries.
-#include "BrowseFixture.h"
+#include "BrowseJson.h"
 #include "support/LoopbackServer.h"
 
 #include "catalogue/AudioScreensModel.h"
@@ -14,6 +14,7 @@
 #include "library/SQLiteDbProvider.h"
 #include "shell/AppStateNotifier.h"
 #include "support/FakeApiClient.h"
+#include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QFETCH(Listing, kind);
         QFETCH(QString, endpoint);
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         auto model = makeListing(kind, f.registry());
         QAbstractItemModelTester tester(model->items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -204,7 +205,7 @@ private Q_SLOTS:
     {
         QFETCH(Answer, answer);
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         AudioScreensModel model(&f.registry());
         s.script = {answer, mediaPage(BrowseJson::mediaRange(1, 3))};
         model.loadItems();
@@ -224,7 +225,7 @@ private Q_SLOTS:
     void refreshFailsWithItemsShown()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         MediaScreensModel model(&f.registry());
         s.script = {mediaPage(BrowseJson::mediaRange(1, 4)), status(503)};
         model.loadItems();
@@ -241,7 +242,7 @@ private Q_SLOTS:
     void laterPageFails()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         AudioScreensModel model(&f.registry());
         s.script = {mediaPage(BrowseJson::mediaRange(1, 12)), mediaPage(BrowseJson::mediaRange(13, 12)),
                     status(500), mediaPage(BrowseJson::mediaRange(25, 12))};
@@ -268,7 +269,7 @@ private Q_SLOTS:
     void emptyPages()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         AudioScreensModel model(&f.registry());
         QAbstractItemModelTester tester(model.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         s.script = {mediaPage({}), mediaPage({}), mediaPage(BrowseJson::mediaRange(1, 2))};
@@ -290,7 +291,7 @@ private Q_SLOTS:
     void signedInUserOfTheTab()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         f.signIn(QStringLiteral("bia@example.com"));
         AudioScreensModel model(&f.registry());
         MediaScreensModel trending(&f.registry());
@@ -314,7 +315,7 @@ private Q_SLOTS:
     void overlappingRequests()
     {
         FakeApiClient api;
-        BrowseFixture f(&api);
+        TestRegistry f({.api = &api});
         AudioScreensModel model(&f.registry());
         api.setAnswer(QStringLiteral("fetch_media"), QJsonObject{{QStringLiteral("media"), BrowseJson::mediaRange(1, 12)}});
         model.loadItems();
@@ -343,7 +344,7 @@ private Q_SLOTS:
     void categoryFirstPage()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         CategoryMediaScreensModel model(&f.registry());
         QAbstractItemModelTester tester(model.subCategories(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         s.script = {categoryPage(BrowseJson::mediaRange(1, 12), {BrowseJson::subCategory(101, QStringLiteral("Universitário")),
@@ -377,7 +378,7 @@ private Q_SLOTS:
     void emptySubcategoriesLeaveTodosAlone()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         CategoryMediaScreensModel model(&f.registry());
         s.script = {categoryPage(BrowseJson::mediaRange(1, 2), {})};
         model.loadItems(3);
@@ -392,7 +393,7 @@ private Q_SLOTS:
     void choosingSubcategories()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         CategoryMediaScreensModel model(&f.registry());
         const QJsonArray subs{BrowseJson::subCategory(101, QStringLiteral("A")), BrowseJson::subCategory(102, QStringLiteral("B"))};
         s.script = {categoryPage(BrowseJson::mediaRange(1, 12), subs), mediaPage(BrowseJson::mediaRange(13, 12)),
@@ -429,7 +430,7 @@ private Q_SLOTS:
     void missingSubcategoriesFail()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         CategoryMediaScreensModel model(&f.registry());
         s.script = {mediaPage(BrowseJson::mediaRange(1, 3)),
                     categoryPage(BrowseJson::mediaRange(1, 3), {BrowseJson::subCategory(7, QStringLiteral("S"))})};
@@ -450,7 +451,7 @@ private Q_SLOTS:
     void userReadFromTheDatabase()
     {
         ScriptedServer s;
-        BrowseFixture f(&s.api);
+        TestRegistry f({.api = &s.api});
         QFuture<Result<qint64>> stored = f.db().insertUser({QStringLiteral("ana@example.com"), QStringLiteral("Ana")});
         stored.waitForFinished();
         QVERIFY(stored.result().ok());

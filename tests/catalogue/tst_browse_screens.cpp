@@ -3,7 +3,7 @@
 // wheel and by drag, the category grid by width, a category's sub-category
 // row, search, and the keyboard (Ctrl+F, Esc).
 #include "support/LoopbackServer.h"
-#include "BrowseFixture.h"
+#include "BrowseJson.h"
 
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"

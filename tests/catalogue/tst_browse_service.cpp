@@ -2,7 +2,6 @@
 // the listings page through distinct items, the feed and the categories load,
 // a category narrows to a sub-category, search pages on without repeats, and
 // covers come from the disk cache the second time.
-#include "BrowseFixture.h"
 #include "ServerHarness.h"
 
 #include "catalogue/AudioScreensModel.h"
@@ -10,13 +9,13 @@
 #include "catalogue/CategoryListModel.h"
 #include "catalogue/CategoryMediaScreensModel.h"
 #include "home/DashboardModel.h"
-#include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
 #include "catalogue/MediaListModel.h"
 #include "catalogue/MediaScreensModel.h"
 #include "catalogue/RefreshController.h"
 #include "catalogue/SearchModel.h"
 #include "library/SQLiteDbProvider.h"
+#include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -84,18 +83,15 @@ class TestBrowseService : public QObject
 {
     Q_OBJECT
     ServerHarness m_server;
-    std::unique_ptr<HttpApiClient> m_api;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-        m_api = std::make_unique<HttpApiClient>(QUrl(m_server.base()));
     }
 
     void cleanupTestCase()
     {
-        m_api.reset();
         m_server.stop();
     }
 
@@ -106,7 +102,7 @@ private Q_SLOTS:
 
     void latestPagesAndRefresh()
     {
-        BrowseFixture f(m_api.get());
+        TestRegistry f({.server = QUrl(m_server.base())});
         AudioScreensModel model(&f.registry());
         QAbstractItemModelTester tester(model.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.loadItems();
@@ -132,7 +128,7 @@ private Q_SLOTS:
 
     void trendingFirstPage()
     {
-        BrowseFixture f(m_api.get());
+        TestRegistry f({.server = QUrl(m_server.base())});
         MediaScreensModel model(&f.registry());
         model.loadItems();
         QTRY_VERIFY(settled(model));
@@ -142,7 +138,7 @@ private Q_SLOTS:
 
     void feed()
     {
-        BrowseFixture f(m_api.get());
+        TestRegistry f({.server = QUrl(m_server.base())});
         DashboardModel model(&f.registry());
         QTRY_VERIFY(!model.isLoading());
         QVERIFY(!model.hasError());
@@ -156,7 +152,7 @@ private Q_SLOTS:
     // sub-category narrows the list.
     void categoryAndSubcategory()
     {
-        BrowseFixture f(m_api.get());
+        TestRegistry f({.server = QUrl(m_server.base())});
         CategoriesModel categories(&f.registry());
         QTRY_VERIFY(!categories.isLoading());
         QVERIFY(!categories.hasError());
@@ -188,7 +184,7 @@ private Q_SLOTS:
     // right after what is held, so the union has no repeats.
     void searchPages()
     {
-        BrowseFixture f(m_api.get());
+        TestRegistry f({.server = QUrl(m_server.base())});
         SearchModel model(&f.registry());
         model.searchArticles(QStringLiteral("a"));
         QTRY_VERIFY(!model.isSearching());
@@ -205,7 +201,7 @@ private Q_SLOTS:
 
     void searchWithoutMatches()
     {
-        BrowseFixture f(m_api.get());
+        TestRegistry f({.server = QUrl(m_server.base())});
         SearchModel model(&f.registry());
         model.searchArticles(QStringLiteral("zzqxj nada"));
         QTRY_VERIFY(!model.isSearching());
@@ -218,7 +214,7 @@ private Q_SLOTS:
     // up then).
     void coversAreTheirOwn()
     {
-        BrowseFixture f(m_api.get());
+        TestRegistry f({.server = QUrl(m_server.base())});
         DashboardModel feed(&f.registry());
         QTRY_VERIFY(!feed.isLoading());
         QStringList covers;
@@ -285,7 +281,7 @@ private Q_SLOTS:
     // Covers load once over the network and then from the disk cache.
     void coversComeFromTheCache()
     {
-        BrowseFixture f(m_api.get());
+        TestRegistry f({.server = QUrl(m_server.base())});
         DashboardModel feed(&f.registry());
         QTRY_VERIFY(!feed.isLoading());
         QVERIFY(feed.latestAudios()->count() > 0);
@@ -315,7 +311,6 @@ private Q_SLOTS:
         QVERIFY(cached);
         QCOMPARE(second, first);
         QVERIFY(m_server.start());
-        m_api = std::make_unique<HttpApiClient>(QUrl(m_server.base()));
     }
 };
 

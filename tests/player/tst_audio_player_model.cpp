@@ -7,12 +7,14 @@
 #include "shell/MyColors.h"
 #include "shell/Preferences.h"
 #include "support/FakePorts.h"
-#include "shell/NotifySpies.h"
+#include "support/NotifySpies.h"
+#include "support/TestRegistry.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -88,32 +90,17 @@ QString selectedChip(const AudioPlayerModel &m)
 struct Rig
 {
     QTemporaryDir dir;
-    std::unique_ptr<Preferences> prefs;
-    FakeToasts toasts;
-    FakeAudioOutput *out = nullptr;
-    std::unique_ptr<AudioPlayerModel> model;
+    TestRegistry t{{.database = false, .tempPreferences = true}};
+    Preferences *prefs = &t.preferences();
+    FakeToasts &toasts = t.toasts;
+    FakeAudioOutput *&out = t.output;
+    // The registry owns it; a new run makes another.
+    QPointer<AudioPlayerModel> model = t.registry().get<AudioPlayerModel>();
 
-    Rig()
-    {
-        prefs = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
-        start();
-    }
-    void start()
-    {
-        Services s;
-        s.preferences = prefs.get();
-        s.toasts = &toasts;
-        s.audioOutputFactory = [this](QObject *parent) {
-            out = new FakeAudioOutput(parent);
-            return out;
-        };
-        model = std::make_unique<AudioPlayerModel>(s);
-    }
     void restart()
     {
-        model.reset();
-        prefs->sync();
-        start();
+        t.restart();
+        model = t.registry().get<AudioPlayerModel>();
     }
     QString lastPlayed() const { return out->played.isEmpty() ? QString() : out->played.last().toString(); }
 };

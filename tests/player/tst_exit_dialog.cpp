@@ -1,15 +1,12 @@
 // Leaving the main window: the short question without audio, the long one
 // while an item is loaded, and "Ok" stopping the audio first.
-#include "app/App.h"
 #include "home/HomePageItemState.h"
 #include "player/AudioPlayerModel.h"
 #include "support/FakeAudioOutput.h"
-#include "shell/Preferences.h"
-#include "support/FakePorts.h"
+#include "support/TestRegistry.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -38,16 +35,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, playing);
         QFETCH(bool, answer);
-        QTemporaryDir dir;
-        Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
-        FakeAlerts alerts;
-        FakeAudioOutput *out = nullptr;
-        Services services;
-        services.preferences = &prefs;
-        services.alerts = &alerts;
-        services.audioOutputFactory = [&out](QObject *parent) { return out = new FakeAudioOutput(parent); };
-        ModelRegistry registry(services);
-        App::registerSharedModels(registry);
+        TestRegistry t({.database = false, .tempPreferences = true});
+        ModelRegistry &registry = t.registry();
+        FakeAlerts &alerts = t.alerts;
+        FakeAudioOutput *&out = t.output;
         auto *player = registry.get<AudioPlayerModel>();
         if (playing) {
             Media m;

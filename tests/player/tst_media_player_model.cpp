@@ -5,11 +5,11 @@
 #include "shell/RouteArguments.h"
 #include "support/FakeApiClient.h"
 #include "support/FakePorts.h"
+#include "support/TestRegistry.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -33,23 +33,14 @@ const Userdata kUser{QStringLiteral("ana@example.com"), QStringLiteral("Ana")};
 
 struct Rig
 {
-    QTemporaryDir dir;
-    Preferences prefs{dir.filePath(QStringLiteral("p.ini"))};
     FakeApiClient api;
-    FakeNavigator navigator;
-    Services services;
-    std::unique_ptr<ModelRegistry> registry;
+    TestRegistry t{{.api = &api, .database = false, .tempPreferences = true}};
+    Preferences &prefs = t.preferences();
+    FakeNavigator &navigator = t.navigator;
 
-    Rig()
-    {
-        services.preferences = &prefs;
-        services.api = &api;
-        services.navigator = &navigator;
-        registry = std::make_unique<ModelRegistry>(services);
-    }
     std::unique_ptr<MediaPlayerModel> model(std::optional<Userdata> user, std::optional<Media> m)
     {
-        return std::make_unique<MediaPlayerModel>(registry.get(), user, m);
+        return std::make_unique<MediaPlayerModel>(&t.registry(), user, m);
     }
 };
 

@@ -6,7 +6,7 @@
 #include "shell/Preferences.h"
 #include "shell/Routes.h"
 #include "shell/TextStyles.h"
-#include "shell/NotifySpies.h"
+#include "support/NotifySpies.h"
 #include "support/TestRegistry.h"
 
 #include <QCoroTask>

@@ -1,4 +1,3 @@
-#include "app/App.h"
 #include "support/ProgramWindow.h"
 
 #include "shell/AppShell.h"
@@ -17,18 +16,10 @@ ProgramWindow::~ProgramWindow()
 
 void ProgramWindow::start(ApiClient *api, std::function<AudioOutput *(QObject *)> audioOutputFactory)
 {
-    Services s;
-    s.preferences = &prefs;
-    s.db = &db;
-    s.users = &db;
-    s.api = api;
-    s.settings = &settings;
-    s.navigator = &navigator;
-    s.alerts = &alerts;
-    s.toasts = &toasts;
-    s.audioOutputFactory = std::move(audioOutputFactory);
-    registry = std::make_unique<ModelRegistry>(s);
-    App::registerSharedModels(*registry);
+    m_services.services().api = api;
+    m_services.services().audioOutputFactory = std::move(audioOutputFactory);
+    m_services.start();
+    registry = &m_services.registry();
     registry->registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
 }
 
@@ -53,7 +44,8 @@ void ProgramWindow::close()
 {
     window = nullptr;
     engine.reset();
-    registry.reset();
+    registry = nullptr;
+    m_services.stop();
 }
 
 QObject *ProgramWindow::stack() const

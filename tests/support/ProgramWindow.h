@@ -7,6 +7,7 @@
 #include "shell/DialogAlerts.h"
 #include "shell/QuickToasts.h"
 #include "shell/StackNavigator.h"
+#include "support/TestRegistry.h"
 
 #include <QList>
 #include <QString>
@@ -31,13 +32,18 @@ public:
     ProgramWindow(const ProgramWindow &) = delete;
     ProgramWindow &operator=(const ProgramWindow &) = delete;
 
-    Preferences prefs;
-    SQLiteDbProvider db;
-    DeploymentSettings settings;
     StackNavigator navigator{nullptr};
     DialogAlerts alerts{nullptr};
     QuickToasts toasts{nullptr};
-    std::unique_ptr<ModelRegistry> registry;
+
+private:
+    TestRegistry m_services{{.navigator = &navigator, .alerts = &alerts, .toasts = &toasts, .startNow = false}};
+
+public:
+    Preferences &prefs = m_services.preferences();
+    SQLiteDbProvider &db = m_services.db();
+    DeploymentSettings &settings = m_services.settings();
+    ModelRegistry *registry = nullptr;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
 

@@ -1,41 +1,4 @@
-#include "app/App.h"
-#include "BrowseFixture.h"
-
-#include "library/SQLiteDbProvider.h"
-#include "support/FakeAudioOutput.h"
-#include "shell/AppStateNotifier.h"
-#include "shell/DeploymentSettings.h"
-#include "shell/Preferences.h"
-
-
-BrowseFixture::BrowseFixture(ApiClient *api)
-    : m_prefs(std::make_unique<Preferences>()), m_db(std::make_unique<SQLiteDbProvider>()),
-      m_settings(std::make_unique<DeploymentSettings>())
-{
-    m_settings->contactEmail = QStringLiteral("contato@tonvela.test");
-    Services s;
-    s.preferences = m_prefs.get();
-    s.db = m_db.get();
-    s.users = m_db.get();
-    s.api = api;
-    s.settings = m_settings.get();
-    s.navigator = &navigator;
-    s.alerts = &alerts;
-    s.toasts = &toasts;
-    s.audioOutputFactory = [this](QObject *parent) -> AudioOutput * { return output = new FakeAudioOutput(parent); };
-    m_registry = std::make_unique<ModelRegistry>(s);
-    App::registerSharedModels(*m_registry);
-}
-
-BrowseFixture::~BrowseFixture()
-{
-    m_registry.reset();
-}
-
-void BrowseFixture::signIn(const QString &email, const QString &name)
-{
-    m_registry->get<AppStateNotifier>()->setUserData({email, name});
-}
+#include "BrowseJson.h"
 
 namespace BrowseJson {
 
