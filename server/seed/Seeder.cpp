@@ -9,6 +9,7 @@
 #include "Songbook.h"
 #include "Synth.h"
 #include "Videos.h"
+#include "api/KeyVariants.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,9 +45,12 @@ QString u8(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// The key variant's label (KeyVariants); every seeded shift is one of the table's.
 QString shiftLabel(int shift)
 {
-    return shift > 0 ? QStringLiteral("+%1").arg(shift) : QString::number(shift);
+    const KeyVariants::Variant *v = KeyVariants::bySemitones(shift);
+    Q_ASSERT(v);
+    return v ? QString::fromLatin1(v->label) : QString::number(shift);
 }
 
 // How tracks are encoded; part of every audio file's recipe.

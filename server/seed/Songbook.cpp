@@ -1,6 +1,10 @@
 // The demo catalogue: categories, songs with their lyrics, videos and people.
 #include "Songbook.h"
 
+#include "api/KeyVariants.h"
+
+#include <iterator>
+
 namespace tvs::seed {
 
 namespace {
@@ -152,7 +156,16 @@ std::vector<CategoryEntry> categories()
 std::vector<TrackEntry> tracks()
 {
     // Key variants besides "0", taken in this order for tracks with fewer keys.
-    static const int extra[] = {2, -2, -3, 1, -1, 3, -4};
+    // Each is a variant of the key table (api/KeyVariants.h) other than the base key.
+    static constexpr int extra[] = {2, -2, -3, 1, -1, 3, -4};
+    static_assert(std::size(extra) == KeyVariants::count - 1);
+    static_assert([] {
+        for (int shift : extra) {
+            if (shift == 0 || !KeyVariants::bySemitones(shift))
+                return false;
+        }
+        return true;
+    }());
     std::vector<TrackEntry> out;
     const auto cats = categories();
     int id = 1;

@@ -4,9 +4,12 @@
 #include "api/MediaListReader.h"
 #include "shell/Logging.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
 #include <type_traits>
 
 namespace E = ApiEndpoints;
@@ -44,23 +47,81 @@ QString ApiClient::emailOrNull(const QString &email)
     return email.isEmpty() ? QStringLiteral("null") : email;
 }
 
+ApiRequest ApiClient::requestFor(const ApiEndpoint &endpoint, const QJsonObject &params)
+{
+    ApiRequest r{endpoint.name, endpoint.get ? QByteArray("GET") : QByteArray("POST"),
+                 QStringLiteral("tonvela/") + endpoint.name, {}, {}};
+    if (!endpoint.get) {
+        r.contentType = endpoint.style == ApiStyle::A ? QByteArray("text/plain; charset=utf-8")
+                                                      : QByteArray("application/json");
+        r.body = ApiWire::envelope(params);
+    }
+    return r;
+}
+
+void ApiClient::setDecodeObserver(std::function<void(const ApiEndpoint &)> observer)
+{
+    m_decodeObserver = std::move(observer);
+}
+
+namespace {
+
+// The failure of a status the endpoint does not accept.
+std::optional<ApiError> refusedStatus(const ApiEndpoint &endpoint, const ApiReply &reply)
+{
+    if (E::acceptsStatus(endpoint, reply.status))
+        return std::nullopt;
+    return ApiError{ApiError::Kind::Status, reply.status,
+                    QStringLiteral("HTTP %1").arg(reply.status) +
+                        (reply.reason.isEmpty() ? QString() : QLatin1Char(' ') + reply.reason)};
+}
+
 template <typename T>
-QCoro::Task<ApiResult<T>> ApiClient::request(const ApiEndpoint &endpoint, QJsonObject params,
-                                             AnswerDecoder decode)
+ApiResult<T> runDecoder(const std::function<ApiResult<T>(const QByteArray &, const QByteArray &)> &decode,
+                        const std::function<void(const ApiEndpoint &)> &observer, const ApiEndpoint &endpoint,
+                        const ApiReply &reply)
+{
+    if (observer)
+        observer(endpoint);
+    ApiResult<T> r = decode(reply.body, reply.contentType);
+    if (!r) {
+        ApiError e = r.error();
+        e.httpStatus = reply.status;
+        return e;
+    }
+    return r;
+}
+
+} // namespace
+
+template <typename T>
+QCoro::Task<ApiResult<T>> ApiClient::request(const ApiEndpoint &endpoint, QJsonObject params, Decoder<T> decode)
 {
     // Named tasks only: GCC 12 mishandles temporaries that live across a co_await.
-    auto pending = exchange(endpoint, std::move(params), std::move(decode));
-    ApiResult<std::any> result = co_await std::move(pending);
-    // Only the endpoint and the failure are logged: never a request body.
-    if (!result) {
-        qCWarning(lcCatalogue).noquote() << endpoint.name << "=" << result.error().toString();
-        co_return result.error();
-    }
-    if constexpr (std::is_same_v<T, Done>) {
-        co_return Done{};
+    auto pending = transport(requestFor(endpoint, params));
+    ApiResult<ApiReply> reply = co_await std::move(pending);
+    ApiResult<T> result;
+    if (!reply) {
+        result = reply.error();
+    } else if (auto refused = refusedStatus(endpoint, *reply)) {
+        result = *refused;
+    } else if (!decode) {
+        if constexpr (std::is_same_v<T, Done>)
+            result = Done{};
+    } else if (endpoint.longAnswer) {
+        // The long answers are parsed and mapped on a worker, off the caller's thread.
+        auto job = [decode, observer = m_decodeObserver, &endpoint, answer = std::move(reply).value()] {
+            return runDecoder<T>(decode, observer, endpoint, answer);
+        };
+        QFuture<ApiResult<T>> decoded = QtConcurrent::run(std::move(job));
+        result = co_await decoded;
     } else {
-        co_return std::any_cast<T>(std::move(result).value());
+        result = runDecoder<T>(decode, m_decodeObserver, endpoint, *reply);
     }
+    // Only the endpoint and the failure are logged: never a request body.
+    if (!result)
+        qCWarning(lcCatalogue).noquote() << endpoint.name << "=" << result.error().toString();
+    co_return result;
 }
 
 template <typename T>
@@ -68,14 +129,14 @@ QCoro::Task<ApiResult<T>> ApiClient::mapped(const ApiEndpoint &endpoint, QJsonOb
                                             std::function<Result<T>(const QJsonObject &)> map)
 {
     const ApiStyle style = endpoint.style;
-    AnswerDecoder decode = [style, map](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
+    Decoder<T> decode = [style, map](const QByteArray &body, const QByteArray &contentType) -> ApiResult<T> {
         ApiResult<QJsonObject> json = ApiWire::parseAnswer(style, body, contentType);
         if (!json)
             return json.error();
         Result<T> records = map(*json);
         if (!records)
             return ApiError{ApiError::Kind::Mapping, 0, records.error().message};
-        return std::any(std::move(records).value());
+        return std::move(records).value();
     };
     auto pending = request<T>(endpoint, std::move(params), std::move(decode));
     co_return co_await std::move(pending);
@@ -84,24 +145,18 @@ QCoro::Task<ApiResult<T>> ApiClient::mapped(const ApiEndpoint &endpoint, QJsonOb
 namespace {
 
 // The decoded text of the answer, unparsed.
-std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> textDecoder(ApiStyle style)
+std::function<ApiResult<QString>(const QByteArray &, const QByteArray &)> textDecoder(ApiStyle style)
 {
-    return [style](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
-        ApiResult<QString> t = ApiWire::decode(style, body, contentType);
-        if (!t)
-            return t.error();
-        return std::any(std::move(t).value());
+    return [style](const QByteArray &body, const QByteArray &contentType) -> ApiResult<QString> {
+        return ApiWire::decode(style, body, contentType);
     };
 }
 
 // The "media" list answers take the quick reader when they can.
-std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> mediaListDecoder(ApiStyle style)
+std::function<ApiResult<QList<Media>>(const QByteArray &, const QByteArray &)> mediaListDecoder(ApiStyle style)
 {
-    return [style](const QByteArray &body, const QByteArray &contentType) -> ApiResult<std::any> {
-        ApiResult<QList<Media>> list = MediaListReader::decode(style, body, contentType, QLatin1String("media"));
-        if (!list)
-            return list.error();
-        return std::any(std::move(list).value());
+    return [style](const QByteArray &body, const QByteArray &contentType) -> ApiResult<QList<Media>> {
+        return MediaListReader::decode(style, body, contentType, QLatin1String("media"));
     };
 }
 

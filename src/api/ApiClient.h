@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <any>
 #include <functional>
 #include <optional>
 
@@ -22,6 +21,25 @@ class Task;
 
 template <typename T>
 using ApiResult = Result<T, ApiError>;
+
+// What the transport sends: one endpoint's request, already in its style.
+struct ApiRequest
+{
+    QLatin1String endpoint;  // the endpoint's name
+    QByteArray method;       // "POST" or "GET"
+    QString path;            // below the server's address: "tonvela/<endpoint>"
+    QByteArray contentType;  // empty for a GET
+    QByteArray body;         // the {"data": ...} envelope; empty for a GET
+};
+
+// What the transport got back, unread: any status, any bytes.
+struct ApiReply
+{
+    int status = 0;
+    QString reason;          // the HTTP reason phrase, when there is one
+    QByteArray contentType;  // the answer's Content-Type header
+    QByteArray body;
+};
 
 // Parameters of the calls that take several.
 struct CategoryMediaRequest
@@ -80,7 +98,10 @@ struct BackupPayload
 // builds the request exactly as the server expects it and maps the answer;
 // any failure comes back as an ApiError and is logged once here. No call is
 // retried and none has a time limit of its own. Implementations provide only
-// the transport (`exchange`); tests use a recording fake.
+// the transport (`transport`: request bytes in, status and answer bytes out);
+// the status rule, the decoding and mapping (on a QtConcurrent worker for the
+// endpoints with long answers) and the log are here, the same for every
+// implementation. Tests use a recording fake transport.
 class ApiClient : public QObject
 {
     Q_OBJECT
@@ -140,21 +161,30 @@ public:
     // that are mapped (optional parts are checked when present).
     static ApiResult<Done> checkAnswer(const ApiEndpoint &endpoint, const QJsonObject &answer);
 
-protected:
-    // Turns the answer body (with its Content-Type) into the call's result.
-    using AnswerDecoder =
-        std::function<ApiResult<std::any>(const QByteArray &body, const QByteArray &contentType)>;
+    // The request of `params` to `endpoint` in its style (method, path, content type, body).
+    static ApiRequest requestFor(const ApiEndpoint &endpoint, const QJsonObject &params);
 
-    // Sends `params` in the endpoint's style, applies its status rule and hands
-    // the body to `decode` (on a worker thread when the endpoint's answers are
-    // long). A null `decode`: the answer is not read and the result is empty.
-    virtual QCoro::Task<ApiResult<std::any>> exchange(const ApiEndpoint &endpoint, QJsonObject params,
-                                                      AnswerDecoder decode) = 0;
+    // Called, on the thread that decodes, for every answer decoded (tests use
+    // it to see which thread did the work).
+    void setDecodeObserver(std::function<void(const ApiEndpoint &)> observer);
+
+protected:
+    // Sends the request once and hands back whatever status and bytes came
+    // back; fails only when no answer came (a connection error). A fake may
+    // fail with any ApiError, which is passed on as it is.
+    virtual QCoro::Task<ApiResult<ApiReply>> transport(ApiRequest request) = 0;
 
 private:
     template <typename T>
-    QCoro::Task<ApiResult<T>> request(const ApiEndpoint &endpoint, QJsonObject params, AnswerDecoder decode);
+    using Decoder = std::function<ApiResult<T>(const QByteArray &body, const QByteArray &contentType)>;
+
+    // Sends, applies the status rule, decodes (a null `decode`: the answer is
+    // not read) and logs a failure.
+    template <typename T>
+    QCoro::Task<ApiResult<T>> request(const ApiEndpoint &endpoint, QJsonObject params, Decoder<T> decode);
     template <typename T>
     QCoro::Task<ApiResult<T>> mapped(const ApiEndpoint &endpoint, QJsonObject params,
                                      std::function<Result<T>(const QJsonObject &)> map);
+
+    std::function<void(const ApiEndpoint &)> m_decodeObserver;
 };

@@ -2,7 +2,6 @@
 
 #include "api/ApiWire.h"
 
-#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QJsonObject>
@@ -10,7 +9,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstring>
 
@@ -59,21 +57,6 @@ bool isTransportError(QNetworkReply::NetworkError e)
     return !httpStatusError;
 }
 
-ApiResult<std::any> runDecoder(const std::function<ApiResult<std::any>(const QByteArray &, const QByteArray &)> &decode,
-                               const std::function<void(const ApiEndpoint &)> &observer, const ApiEndpoint &endpoint,
-                               const QByteArray &body, const QByteArray &contentType, int status)
-{
-    if (observer)
-        observer(endpoint);
-    ApiResult<std::any> r = decode(body, contentType);
-    if (!r) {
-        ApiError e = r.error();
-        e.httpStatus = status;
-        return e;
-    }
-    return r;
-}
-
 } // namespace
 
 HttpApiClient::HttpApiClient(const QUrl &serverBase, QObject *parent)
@@ -85,44 +68,39 @@ HttpApiClient::~HttpApiClient() = default;
 
 QUrl HttpApiClient::endpointUrl(const ApiEndpoint &endpoint) const
 {
+    return urlOf(QStringLiteral("tonvela/") + endpoint.name);
+}
+
+QUrl HttpApiClient::urlOf(const QString &path) const
+{
     QUrl url = m_base;
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/tonvela/") + endpoint.name);
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + QLatin1Char('/') + path);
     return url;
 }
 
-void HttpApiClient::setDecodeObserver(std::function<void(const ApiEndpoint &)> observer)
+QCoro::Task<ApiResult<ApiReply>> HttpApiClient::transport(ApiRequest call)
 {
-    m_decodeObserver = std::move(observer);
-}
-
-QCoro::Task<ApiResult<std::any>> HttpApiClient::exchange(const ApiEndpoint &endpoint, QJsonObject params,
-                                                         AnswerDecoder decode)
-{
-    QNetworkRequest request(endpointUrl(endpoint));
+    QNetworkRequest request(urlOf(call.path));
     // One connection per call, closed when the answer has been read.
     request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
-    const QByteArray body = endpoint.get ? QByteArray() : ApiWire::envelope(params);
-    if (!endpoint.get) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, endpoint.style == ApiStyle::A
-                                                                  ? QByteArray("text/plain; charset=utf-8")
-                                                                  : QByteArray("application/json"));
+    const bool get = call.method == "GET";
+    if (!get) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, call.contentType);
         // A redirected POST would answer something other than what was asked.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     }
     // Streamed, not buffered, so that the stack cannot replay it (see OneShotBody).
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setHeader(QNetworkRequest::ContentLengthHeader, call.body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto *upload = new OneShotBody(body, nullptr);
-    QNetworkReply *raw = m_nam->sendCustomRequest(request, endpoint.get ? QByteArray("GET") : QByteArray("POST"),
-                                                  upload);
+    auto *upload = new OneShotBody(call.body, nullptr);
+    QNetworkReply *raw = m_nam->sendCustomRequest(request, call.method, upload);
     upload->setParent(raw);
     QPointer<QNetworkReply> reply(raw);
-    const auto observer = m_decodeObserver;
     co_await raw;
     if (!reply)
         co_return ApiError{ApiError::Kind::Connection, 0, QStringLiteral("the request was dropped")};
@@ -135,24 +113,10 @@ QCoro::Task<ApiResult<std::any>> HttpApiClient::exchange(const ApiEndpoint &endp
                                 : reply->errorString();
         co_return ApiError{ApiError::Kind::Connection, statusAttr.toInt(), why};
     }
-    const int status = statusAttr.toInt();
-    if (!ApiEndpoints::acceptsStatus(endpoint, status)) {
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        co_return ApiError{ApiError::Kind::Status, status,
-                           QStringLiteral("HTTP %1").arg(status) +
-                               (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason)};
-    }
-    if (!decode)
-        co_return std::any();
-
-    const QByteArray answer = reply->readAll();
-    const QByteArray contentType = reply->rawHeader("Content-Type");
-    if (endpoint.longAnswer) {
-        auto job = [decode, observer, &endpoint, answer, contentType, status] {
-            return runDecoder(decode, observer, endpoint, answer, contentType, status);
-        };
-        QFuture<ApiResult<std::any>> decoded = QtConcurrent::run(std::move(job));
-        co_return co_await decoded;
-    }
-    co_return runDecoder(decode, observer, endpoint, answer, contentType, status);
+    ApiReply answer;
+    answer.status = statusAttr.toInt();
+    answer.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    answer.contentType = reply->rawHeader("Content-Type");
+    answer.body = reply->readAll();
+    co_return answer;
 }

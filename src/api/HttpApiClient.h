@@ -6,11 +6,10 @@
 
 class QNetworkAccessManager;
 
-// ApiClient over HTTP with Qt Network. Each call opens its own connection and
-// asks the server to close it after the answer; redirects of a POST are not
-// followed (any status but the accepted ones fails). The four long answers
-// are decoded and mapped on QtConcurrent workers, all others on the caller's
-// thread.
+// The transport of ApiClient over HTTP with Qt Network. Each call opens its
+// own connection and asks the server to close it after the answer; redirects
+// of a POST are not followed (the status rule in ApiClient then refuses the
+// answer).
 class HttpApiClient : public ApiClient
 {
     Q_OBJECT
@@ -22,16 +21,12 @@ public:
     QUrl serverBase() const { return m_base; }
     QUrl endpointUrl(const ApiEndpoint &endpoint) const;
 
-    // Called, on the thread that decodes, for every answer decoded (tests use
-    // it to see which thread did the work).
-    void setDecodeObserver(std::function<void(const ApiEndpoint &)> observer);
-
 protected:
-    QCoro::Task<ApiResult<std::any>> exchange(const ApiEndpoint &endpoint, QJsonObject params,
-                                              AnswerDecoder decode) override;
+    QCoro::Task<ApiResult<ApiReply>> transport(ApiRequest request) override;
 
 private:
+    QUrl urlOf(const QString &path) const;
+
     QNetworkAccessManager *m_nam;
     QUrl m_base;
-    std::function<void(const ApiEndpoint &)> m_decodeObserver;
 };

@@ -28,33 +28,17 @@ Result<Media> Media::fromJson(const QJsonObject &json)
     m.commentsCount = r.integer(QLatin1String("comments_count"));
     m.likesCount = r.integer(QLatin1String("likes_count"));
     m.previewDuration = r.integer(QLatin1String("preview_duration"));
-    m.streamUrl = r.text(QLatin1String("stream"));
     m.viewsCount = r.integer(QLatin1String("views_count"));
-    // The server numbers the other keys 1..7 as -3, -2, -1, +1, +2, +3, -4.
-    m.stream_url_minus_four = r.text(QLatin1String("source7"));
-    m.stream_url_minus_three = r.text(QLatin1String("source1"));
-    m.stream_url_minus_two = r.text(QLatin1String("source2"));
-    m.stream_url_minus_one = r.text(QLatin1String("source3"));
-    m.stream_url_plus_three = r.text(QLatin1String("source6"));
-    m.stream_url_plus_two = r.text(QLatin1String("source5"));
-    m.stream_url_plus_one = r.text(QLatin1String("source4"));
+    // Every key variant's audio and chords under its own answer key (KeyVariants).
+    const auto &fields = MediaKeys::fields();
+    for (std::size_t i = 0; i < KeyVariants::count; ++i)
+        m.*fields[i].stream = r.text(QLatin1String(KeyVariants::table[i].sourceKey));
     // One lyrics text serves every key: the words do not change with the key.
     m.lyrics = r.text(QLatin1String("lyricsnochords"));
-    m.lyrics_minus_four = m.lyrics;
-    m.lyrics_minus_three = m.lyrics;
-    m.lyrics_minus_two = m.lyrics;
-    m.lyrics_minus_one = m.lyrics;
-    m.lyrics_plus_three = m.lyrics;
-    m.lyrics_plus_two = m.lyrics;
-    m.lyrics_plus_one = m.lyrics;
-    m.chord = r.text(QLatin1String("chord"));
-    m.chord_minus_four = r.text(QLatin1String("chord7"));
-    m.chord_minus_three = r.text(QLatin1String("chord1"));
-    m.chord_minus_two = r.text(QLatin1String("chord2"));
-    m.chord_minus_one = r.text(QLatin1String("chord3"));
-    m.chord_plus_three = r.text(QLatin1String("chord6"));
-    m.chord_plus_two = r.text(QLatin1String("chord5"));
-    m.chord_plus_one = r.text(QLatin1String("chord4"));
+    for (const MediaKeyFields &f : fields)
+        m.*f.lyrics = m.lyrics;
+    for (std::size_t i = 0; i < KeyVariants::count; ++i)
+        m.*fields[i].chord = r.text(QLatin1String(KeyVariants::table[i].chordKey));
     m.http = true;
     if (r.failed())
         return r.error();
@@ -64,4 +48,19 @@ Result<Media> Media::fromJson(const QJsonObject &json)
 Result<QList<Media>> Media::listFromJson(const QJsonValue &array)
 {
     return mapJsonArray<Media>(array, &Media::fromJson);
+}
+
+const std::array<MediaKeyFields, KeyVariants::count> &MediaKeys::fields()
+{
+    static const std::array<MediaKeyFields, KeyVariants::count> all = {{
+        {&Media::stream_url_minus_four, &Media::lyrics_minus_four, &Media::chord_minus_four},
+        {&Media::stream_url_minus_three, &Media::lyrics_minus_three, &Media::chord_minus_three},
+        {&Media::stream_url_minus_two, &Media::lyrics_minus_two, &Media::chord_minus_two},
+        {&Media::stream_url_minus_one, &Media::lyrics_minus_one, &Media::chord_minus_one},
+        {&Media::streamUrl, &Media::lyrics, &Media::chord},
+        {&Media::stream_url_plus_one, &Media::lyrics_plus_one, &Media::chord_plus_one},
+        {&Media::stream_url_plus_two, &Media::lyrics_plus_two, &Media::chord_plus_two},
+        {&Media::stream_url_plus_three, &Media::lyrics_plus_three, &Media::chord_plus_three},
+    }};
+    return all;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "api/KeyVariants.h"
 #include "shell/Result.h"
 
 #include <QList>
 #include <QString>
 #include <QtCore/qobjectdefs.h>
 #include <QtQml/qqmlregistration.h>
+
+#include <array>
 
 class QJsonObject;
 class QJsonValue;
@@ -114,3 +117,16 @@ public:
 
     bool operator==(const Media &) const = default;
 };
+
+// The fields of a Media that hold one key variant (KeyVariants::table, same index).
+struct MediaKeyFields
+{
+    QString Media::*stream;
+    QString Media::*lyrics;
+    QString Media::*chord;
+};
+
+namespace MediaKeys {
+// One entry per KeyVariants::table entry, in its order.
+const std::array<MediaKeyFields, KeyVariants::count> &fields();
+} // namespace MediaKeys

@@ -3,9 +3,11 @@
 #include "api/ApiAnswers.h"
 #include "api/ApiWire.h"
 #include "api/JsonFields.h"
+#include "api/KeyVariants.h"
 
 #include <QJsonObject>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -13,58 +15,53 @@ namespace {
 // The keys Media::fromJson reads, and how.
 enum class Conv { Integer, OptionalInteger, Text, Flag, TrueText };
 
-enum Field {
+// The fixed keys, then one audio and one chord slot per key variant (KeyVariants::table order).
+enum Field : int {
     fId, fPlaylistId, fCategory, fTitle, fCoverPhoto, fType, fVideoType, fDescription, fDownloadUrl,
     fCanPreview, fCanDownload, fIsFree, fUserLiked, fDuration, fCommentsCount, fLikesCount, fPreviewDuration,
-    fStream, fViewsCount, fSource1, fSource2, fSource3, fSource4, fSource5, fSource6, fSource7, fLyrics,
-    fChord, fChord1, fChord2, fChord3, fChord4, fChord5, fChord6, fChord7, fieldCount
+    fViewsCount, fLyrics, fVariantSource, fVariantChord = fVariantSource + int(KeyVariants::count),
+    fieldCount = fVariantChord + int(KeyVariants::count)
 };
+static_assert(fieldCount <= 64); // one bit each in the "seen" mask
 
 struct KeyInfo
 {
     const char *name;
-    Field field;
+    int field;
     Conv conv;
 };
 
-constexpr KeyInfo kKeys[] = {
-    {"id", fId, Conv::Integer},
-    {"playlistid", fPlaylistId, Conv::OptionalInteger},
-    {"category", fCategory, Conv::Text},
-    {"title", fTitle, Conv::Text},
-    {"cover_photo", fCoverPhoto, Conv::Text},
-    {"type", fType, Conv::Text},
-    {"video_type", fVideoType, Conv::Text},
-    {"description", fDescription, Conv::Text},
-    {"download_url", fDownloadUrl, Conv::Text},
-    {"can_preview", fCanPreview, Conv::Flag},
-    {"can_download", fCanDownload, Conv::Flag},
-    {"is_free", fIsFree, Conv::Flag},
-    {"user_liked", fUserLiked, Conv::TrueText},
-    {"duration", fDuration, Conv::Integer},
-    {"comments_count", fCommentsCount, Conv::Integer},
-    {"likes_count", fLikesCount, Conv::Integer},
-    {"preview_duration", fPreviewDuration, Conv::Integer},
-    {"stream", fStream, Conv::Text},
-    {"views_count", fViewsCount, Conv::Integer},
-    {"source1", fSource1, Conv::Text},
-    {"source2", fSource2, Conv::Text},
-    {"source3", fSource3, Conv::Text},
-    {"source4", fSource4, Conv::Text},
-    {"source5", fSource5, Conv::Text},
-    {"source6", fSource6, Conv::Text},
-    {"source7", fSource7, Conv::Text},
-    {"lyricsnochords", fLyrics, Conv::Text},
-    {"chord", fChord, Conv::Text},
-    {"chord1", fChord1, Conv::Text},
-    {"chord2", fChord2, Conv::Text},
-    {"chord3", fChord3, Conv::Text},
-    {"chord4", fChord4, Conv::Text},
-    {"chord5", fChord5, Conv::Text},
-    {"chord6", fChord6, Conv::Text},
-    {"chord7", fChord7, Conv::Text},
-};
-static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == fieldCount);
+constexpr std::array<KeyInfo, fieldCount> makeKeys()
+{
+    std::array<KeyInfo, fieldCount> k{{
+        {"id", fId, Conv::Integer},
+        {"playlistid", fPlaylistId, Conv::OptionalInteger},
+        {"category", fCategory, Conv::Text},
+        {"title", fTitle, Conv::Text},
+        {"cover_photo", fCoverPhoto, Conv::Text},
+        {"type", fType, Conv::Text},
+        {"video_type", fVideoType, Conv::Text},
+        {"description", fDescription, Conv::Text},
+        {"download_url", fDownloadUrl, Conv::Text},
+        {"can_preview", fCanPreview, Conv::Flag},
+        {"can_download", fCanDownload, Conv::Flag},
+        {"is_free", fIsFree, Conv::Flag},
+        {"user_liked", fUserLiked, Conv::TrueText},
+        {"duration", fDuration, Conv::Integer},
+        {"comments_count", fCommentsCount, Conv::Integer},
+        {"likes_count", fLikesCount, Conv::Integer},
+        {"preview_duration", fPreviewDuration, Conv::Integer},
+        {"views_count", fViewsCount, Conv::Integer},
+        {"lyricsnochords", fLyrics, Conv::Text},
+    }};
+    for (std::size_t i = 0; i < KeyVariants::count; ++i) {
+        k[std::size_t(fVariantSource) + i] = {KeyVariants::table[i].sourceKey, fVariantSource + int(i), Conv::Text};
+        k[std::size_t(fVariantChord) + i] = {KeyVariants::table[i].chordKey, fVariantChord + int(i), Conv::Text};
+    }
+    return k;
+}
+
+constexpr std::array<KeyInfo, fieldCount> kKeys = makeKeys();
 
 const KeyInfo *findKey(const char *s, qsizetype n)
 {
@@ -439,7 +436,7 @@ private:
                 qint64 n = 0;
                 if (!integerOf(r, &n))
                     return false;
-                setInteger(m, k.field, n);
+                setInteger(m, Field(k.field), n);
                 break;
             }
             case Conv::OptionalInteger: {
@@ -462,8 +459,8 @@ private:
                 break;
             }
         }
-        m->lyrics_minus_four = m->lyrics_minus_three = m->lyrics_minus_two = m->lyrics_minus_one = m->lyrics;
-        m->lyrics_plus_three = m->lyrics_plus_two = m->lyrics_plus_one = m->lyrics;
+        for (const MediaKeyFields &f : MediaKeys::fields())
+            m->*f.lyrics = m->lyrics;
         m->http = true;
         return true;
     }
@@ -482,8 +479,16 @@ private:
         default: break;
         }
     }
-    static void setText(Media *m, Field f, const QString &s)
+    static void setText(Media *m, int f, const QString &s)
     {
+        if (f >= fVariantSource && f < fVariantChord) {
+            m->*MediaKeys::fields()[std::size_t(f - fVariantSource)].stream = s;
+            return;
+        }
+        if (f >= fVariantChord && f < fieldCount) {
+            m->*MediaKeys::fields()[std::size_t(f - fVariantChord)].chord = s;
+            return;
+        }
         switch (f) {
         case fCategory: m->category = s; break;
         case fTitle: m->title = s; break;
@@ -492,23 +497,7 @@ private:
         case fVideoType: m->videoType = s; break;
         case fDescription: m->description = s; break;
         case fDownloadUrl: m->downloadUrl = s; break;
-        case fStream: m->streamUrl = s; break;
-        case fSource7: m->stream_url_minus_four = s; break;
-        case fSource1: m->stream_url_minus_three = s; break;
-        case fSource2: m->stream_url_minus_two = s; break;
-        case fSource3: m->stream_url_minus_one = s; break;
-        case fSource6: m->stream_url_plus_three = s; break;
-        case fSource5: m->stream_url_plus_two = s; break;
-        case fSource4: m->stream_url_plus_one = s; break;
         case fLyrics: m->lyrics = s; break;
-        case fChord: m->chord = s; break;
-        case fChord7: m->chord_minus_four = s; break;
-        case fChord1: m->chord_minus_three = s; break;
-        case fChord2: m->chord_minus_two = s; break;
-        case fChord3: m->chord_minus_one = s; break;
-        case fChord6: m->chord_plus_three = s; break;
-        case fChord5: m->chord_plus_two = s; break;
-        case fChord4: m->chord_plus_one = s; break;
         default: break;
         }
     }

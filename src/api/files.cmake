@@ -10,6 +10,7 @@ list(APPEND TONVELA_SOURCES
     api/ImageCache.cpp api/ImageCache.h
     api/JsonFields.cpp api/JsonFields.h
     api/JsonList.h
+    api/KeyVariants.h
     api/LiveStreams.cpp api/LiveStreams.h
     api/Media.cpp api/Media.h
     api/MediaListReader.cpp api/MediaListReader.h

@@ -1,19 +1,20 @@
 #include "player/PitchKeys.h"
 
+#include "api/KeyVariants.h"
+
 namespace PitchKeys {
 
 const std::array<PitchKey, 8> &table()
 {
-    static const std::array<PitchKey, 8> keys = {{
-        {QLatin1String("-4"), &Media::stream_url_minus_four, &Media::lyrics_minus_four, &Media::chord_minus_four},
-        {QLatin1String("-3"), &Media::stream_url_minus_three, &Media::lyrics_minus_three, &Media::chord_minus_three},
-        {QLatin1String("-2"), &Media::stream_url_minus_two, &Media::lyrics_minus_two, &Media::chord_minus_two},
-        {QLatin1String("-1"), &Media::stream_url_minus_one, &Media::lyrics_minus_one, &Media::chord_minus_one},
-        {QLatin1String("0"), &Media::streamUrl, &Media::lyrics, &Media::chord},
-        {QLatin1String("+1"), &Media::stream_url_plus_one, &Media::lyrics_plus_one, &Media::chord_plus_one},
-        {QLatin1String("+2"), &Media::stream_url_plus_two, &Media::lyrics_plus_two, &Media::chord_plus_two},
-        {QLatin1String("+3"), &Media::stream_url_plus_three, &Media::lyrics_plus_three, &Media::chord_plus_three},
-    }};
+    static_assert(KeyVariants::count == 8);
+    static const std::array<PitchKey, 8> keys = [] {
+        std::array<PitchKey, 8> out{};
+        const auto &fields = MediaKeys::fields();
+        for (std::size_t i = 0; i < KeyVariants::count; ++i)
+            out[i] = PitchKey{QLatin1String(KeyVariants::table[i].label), fields[i].stream, fields[i].lyrics,
+                              fields[i].chord};
+        return out;
+    }();
     return keys;
 }
 

@@ -7,7 +7,8 @@
 
 #include <array>
 
-// The keys a backing track is offered in, always walked in this order (down to up).
+// The keys a backing track is offered in, always walked in this order (down to
+// up): api/KeyVariants.h with the record fields of each.
 struct PitchKey
 {
     QLatin1String label;

@@ -96,10 +96,13 @@ FakeApiClient::Answer FakeApiClient::take(const QString &endpoint)
     return failureAnswer(ApiError::Kind::Connection, 0, QStringLiteral("no answer configured for ") + endpoint);
 }
 
-QCoro::Task<ApiResult<std::any>> FakeApiClient::exchange(const ApiEndpoint &endpoint, QJsonObject params,
-                                                         AnswerDecoder decode)
+QCoro::Task<ApiResult<ApiReply>> FakeApiClient::transport(ApiRequest request)
 {
-    const QString name = endpoint.name;
+    const QString name = request.endpoint;
+    // The parameters as sent: the "data" of the envelope (none for a GET).
+    const QJsonObject params = request.body.isEmpty()
+                                   ? QJsonObject()
+                                   : QJsonDocument::fromJson(request.body).object().value(QLatin1String("data")).toObject();
     calls.append(Call{name, params});
     Q_EMIT called(name);
 
@@ -116,15 +119,5 @@ QCoro::Task<ApiResult<std::any>> FakeApiClient::exchange(const ApiEndpoint &endp
     const Answer a = take(name);
     if (a.failure)
         co_return *a.failure;
-    if (!ApiEndpoints::acceptsStatus(endpoint, a.status))
-        co_return ApiError{ApiError::Kind::Status, a.status, QStringLiteral("HTTP %1").arg(a.status)};
-    if (!decode)
-        co_return std::any();
-    ApiResult<std::any> r = decode(a.body, a.contentType);
-    if (!r) {
-        ApiError e = r.error();
-        e.httpStatus = a.status;
-        co_return e;
-    }
-    co_return r;
+    co_return ApiReply{a.status, QString(), a.contentType, a.body};
 }

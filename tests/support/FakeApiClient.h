@@ -8,9 +8,10 @@
 #include <QQueue>
 #include <QSet>
 
-// A recording ApiClient for model tests: every typed call builds its request
-// and maps its answer exactly as the real client does, but nothing goes over
-// the network. Answers are set per endpoint name ("discover", "loadcomments",
+// A recording ApiClient for model tests: only the transport is fake, so every
+// typed call builds its request, applies the status rule and decodes and maps
+// its answer (long answers on a worker) exactly as the real client does, but
+// nothing goes over the network. Answers are set per endpoint name ("discover", "loadcomments",
 // ...). A call never completes synchronously: it yields to the event loop
 // first, as a real answer would. An endpoint without an answer fails with a
 // connection error.
@@ -59,8 +60,7 @@ Q_SIGNALS:
     void released(const QString &endpoint);
 
 protected:
-    QCoro::Task<ApiResult<std::any>> exchange(const ApiEndpoint &endpoint, QJsonObject params,
-                                              AnswerDecoder decode) override;
+    QCoro::Task<ApiResult<ApiReply>> transport(ApiRequest request) override;
 
 private:
     Answer take(const QString &endpoint);
