@@ -21,6 +21,11 @@ Result<T> under(QLatin1String key, Result<T> r)
 
 namespace ApiAnswers {
 
+Result<QList<Media>> mediaItems(const QJsonObject &json)
+{
+    return mediaList(json, QLatin1String("media"));
+}
+
 Result<QList<Media>> mediaList(const QJsonObject &json, QLatin1String key)
 {
     return under(key, Media::listFromJson(json.value(key)));
@@ -64,6 +69,11 @@ Result<DiscoverAnswer> DiscoverAnswer::fromJson(const QJsonObject &json)
         a.*(s.field) = std::move(list).value();
     }
     return a;
+}
+
+Result<CategoryMediaPage> CategoryMediaPage::fromAnswer(const QJsonObject &json)
+{
+    return fromJson(json, json.contains(QLatin1String("subcategories")));
 }
 
 Result<CategoryMediaPage> CategoryMediaPage::fromJson(const QJsonObject &json, bool readSubcategories)

@@ -35,6 +35,8 @@ struct CategoryMediaPage
     std::optional<QList<Categories>> subcategories;
 
     static Result<CategoryMediaPage> fromJson(const QJsonObject &json, bool readSubcategories);
+    // Reads "subcategories" when the answer has them.
+    static Result<CategoryMediaPage> fromAnswer(const QJsonObject &json);
 };
 
 // "getmediatotallikesandcomments".
@@ -60,5 +62,7 @@ struct CommentsPage
 namespace ApiAnswers {
 // The array of media objects under `key` ("media" for every paged list).
 Result<QList<Media>> mediaList(const QJsonObject &json, QLatin1String key);
+// The "media" list of a catalogue answer.
+Result<QList<Media>> mediaItems(const QJsonObject &json);
 Result<QList<Categories>> categoryList(const QJsonObject &json);
 } // namespace ApiAnswers

@@ -437,23 +437,9 @@ QCoro::Task<ApiResult<QString>> ApiClient::callText(const QString &endpoint, con
 
 ApiResult<Done> ApiClient::checkAnswer(const ApiEndpoint &endpoint, const QJsonObject &answer)
 {
-    auto check = [](const auto &mapped) -> ApiResult<Done> {
-        if (!mapped)
-            return ApiError{ApiError::Kind::Mapping, 0, mapped.error().message};
+    if (!endpoint.check)
         return Done{};
-    };
-    const QLatin1String media("media");
-    if (&endpoint == &E::discover)
-        return check(DiscoverAnswer::fromJson(answer));
-    if (&endpoint == &E::fetchMedia || &endpoint == &E::getTrendingMedia || &endpoint == &E::search)
-        return check(ApiAnswers::mediaList(answer, media));
-    if (&endpoint == &E::fetchCategories)
-        return check(ApiAnswers::categoryList(answer));
-    if (&endpoint == &E::fetchCategoriesMedia)
-        return check(CategoryMediaPage::fromJson(answer, answer.contains(QLatin1String("subcategories"))));
-    if (&endpoint == &E::getMediaTotalLikesAndComments)
-        return check(MediaCounters::fromJson(answer));
-    if (&endpoint == &E::loadComments || &endpoint == &E::loadReplies)
-        return check(CommentsPage::fromJson(answer));
+    if (const Result<Done> checked = endpoint.check(answer); !checked)
+        return ApiError{ApiError::Kind::Mapping, 0, checked.error().message};
     return Done{};
 }
