@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -29,6 +30,7 @@ struct KeyInfo
     const char *name;
     int field;
     Conv conv;
+    qsizetype length = 0; // of name, so a lookup compares lengths before bytes
 };
 
 constexpr std::array<KeyInfo, fieldCount> makeKeys()
@@ -58,6 +60,8 @@ constexpr std::array<KeyInfo, fieldCount> makeKeys()
         k[std::size_t(fVariantSource) + i] = {KeyVariants::table[i].sourceKey, fVariantSource + int(i), Conv::Text};
         k[std::size_t(fVariantChord) + i] = {KeyVariants::table[i].chordKey, fVariantChord + int(i), Conv::Text};
     }
+    for (KeyInfo &info : k)
+        info.length = qsizetype(std::char_traits<char>::length(info.name));
     return k;
 }
 
@@ -66,7 +70,7 @@ constexpr std::array<KeyInfo, fieldCount> kKeys = makeKeys();
 const KeyInfo *findKey(const char *s, qsizetype n)
 {
     for (const KeyInfo &k : kKeys) {
-        if (qsizetype(std::strlen(k.name)) == n && std::memcmp(k.name, s, size_t(n)) == 0)
+        if (k.length == n && std::memcmp(k.name, s, size_t(n)) == 0)
             return &k;
     }
     return nullptr;
