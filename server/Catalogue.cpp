@@ -3,6 +3,8 @@
 #include "Db.h"
 #include "Endpoints.h"
 
+#include "api/KeyVariants.h"
+
 #include <httplib.h>
 
 #include <QStringList>
@@ -26,21 +28,6 @@ constexpr const char *kSelectMedia =
     " EXISTS(SELECT 1 FROM likes l WHERE l.media_id = m.id AND l.email = ?1)"
     " FROM media m JOIN categories c ON c.id = m.category_id"
     " LEFT JOIN categories s ON s.id = m.subcategory_id ";
-
-// JSON numbering of the other keys: "1".."7" are -3, -2, -1, +1, +2, +3, -4.
-int keyNumber(int shift)
-{
-    switch (shift) {
-    case -3: return 1;
-    case -2: return 2;
-    case -1: return 3;
-    case 1: return 4;
-    case 2: return 5;
-    case 3: return 6;
-    case -4: return 7;
-    default: return 0;
-    }
-}
 
 // Flags travel as 0 for true and 1 for false.
 int flag(long long stored)
@@ -83,11 +70,12 @@ QJsonObject rowToJson(const Ctx &ctx, const Stmt &q, Stmt &keys)
     keys.reset();
     keys.args(id);
     while (keys.step()) {
-        const int n = keyNumber(int(keys.i64(0)));
-        if (n == 0)
+        // The base key travels as "stream"/"chord" above; the others by the client's key table.
+        const KeyVariants::Variant *v = KeyVariants::bySemitones(int(keys.i64(0)));
+        if (!v || v->number == 0)
             continue;
-        o.insert(QStringLiteral("source%1").arg(n), publicUrl(ctx, keys.text(1)));
-        o.insert(QStringLiteral("chord%1").arg(n), qs(keys.text(2)));
+        o.insert(QLatin1String(v->sourceKey), publicUrl(ctx, keys.text(1)));
+        o.insert(QLatin1String(v->chordKey), qs(keys.text(2)));
     }
     return o;
 }
