@@ -1,6 +1,6 @@
 #include "catalogue/CategoryListModel.h"
 
-#include "catalogue/MediaOpening.h"
+#include "player/MediaOpening.h"
 
 CategoryListModel::CategoryListModel(ModelRegistry *registry, QObject *parent)
     : QAbstractListModel(parent), m_registry(registry)

@@ -1,6 +1,6 @@
 #include "catalogue/MediaListModel.h"
 
-#include "catalogue/MediaOpening.h"
+#include "player/MediaOpening.h"
 
 MediaListModel::MediaListModel(ModelRegistry *registry, QObject *parent)
     : QAbstractListModel(parent), m_registry(registry)

@@ -5,7 +5,6 @@ list(APPEND TONVELA_SOURCES
     catalogue/CategoryListModel.cpp catalogue/CategoryListModel.h
     catalogue/CategoryMediaScreensModel.cpp catalogue/CategoryMediaScreensModel.h
     catalogue/MediaListModel.cpp catalogue/MediaListModel.h
-    catalogue/MediaOpening.cpp catalogue/MediaOpening.h
     catalogue/MediaScreensModel.cpp catalogue/MediaScreensModel.h
     catalogue/PagedMediaModel.cpp catalogue/PagedMediaModel.h
     catalogue/RefreshController.cpp catalogue/RefreshController.h

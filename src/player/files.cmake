@@ -3,6 +3,7 @@ list(APPEND TONVELA_SOURCES
     player/AudioPlayerKeys.cpp
     player/AudioPlayerModel.cpp player/AudioPlayerModel.h
     player/CoverColor.cpp player/CoverColor.h
+    player/MediaOpening.cpp player/MediaOpening.h
     player/MediaPlayerModel.cpp player/MediaPlayerModel.h
     player/PitchKeys.cpp player/PitchKeys.h
     player/QtAudioOutput.cpp player/QtAudioOutput.h

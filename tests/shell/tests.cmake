@@ -1,3 +1,4 @@
 tonvela_add_test(tst_timutil_theme SOURCES shell/tst_timutil_theme.cpp)
 tonvela_add_test(tst_appstate SOURCES shell/tst_appstate.cpp)
 tonvela_add_test(tst_deployment_settings SOURCES shell/tst_deployment_settings.cpp)
+tonvela_add_test(tst_event_bus SOURCES shell/tst_event_bus.cpp)

@@ -19,7 +19,7 @@ RANKS = {
     'lyrics': 3,
     'player': 4,
     'video': 5, 'comments': 5,
-    'catalogue': 6, 'accounts': 6,
+    'catalogue': 6, 'accounts': 6, 'collection': 6,
     'more': 7,
     'home': 8,
     'app': 9,

@@ -1,4 +1,4 @@
-#include "catalogue/MediaOpening.h"
+#include "player/MediaOpening.h"
 
 #include "api/Categories.h"
 #include "api/Media.h"

@@ -1,0 +1,126 @@
+#include "library/MediaRows.h"
+
+#include "api/Media.h"
+#include "library/Schema.h"
+
+#include <QMetaProperty>
+
+namespace MediaRows {
+
+const QStringList &bookmarksColumns()
+{
+    static const QStringList c = Schema::columnsOf(QStringLiteral("bookmarks"));
+    return c;
+}
+
+const QStringList &playlistsColumns()
+{
+    static const QStringList c = Schema::columnsOf(QStringLiteral("media_playlists"));
+    return c;
+}
+
+const QStringList &downloadsColumns()
+{
+    static const QStringList c = Schema::columnsOf(QStringLiteral("downloads"));
+    return c;
+}
+
+bool isFlagColumn(const QString &column)
+{
+    return column == u"canPreview" || column == u"canDownload" || column == u"isFree" ||
+           column == u"userLiked" || column == u"http";
+}
+
+QVariantList values(const QMetaObject &type, const void *gadget, const QStringList &columns)
+{
+    QVariantList out;
+    out.reserve(columns.size());
+    for (const QString &column : columns) {
+        const int index = type.indexOfProperty(column.toLatin1().constData());
+        if (index < 0) {
+            out << QVariant();
+            continue;
+        }
+        const QVariant v = type.property(index).readOnGadget(gadget);
+        if (isFlagColumn(column))
+            out << SQLiteDbProvider::encodeFlag(v.toBool());
+        else
+            out << v;
+    }
+    return out;
+}
+
+Result<Done> assign(const QMetaObject &type, void *gadget, const DbRow &row)
+{
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const int index = type.indexOfProperty(it.key().toLatin1().constData());
+        if (index < 0)
+            continue;
+        const QMetaProperty property = type.property(index);
+        if (isFlagColumn(it.key())) {
+            const Result<bool> flag = SQLiteDbProvider::decodeFlag(it.value());
+            if (!flag)
+                return Error{it.key() + QStringLiteral(": ") + flag.error().message};
+            property.writeOnGadget(gadget, *flag);
+            continue;
+        }
+        if (it.value().isNull())
+            continue;
+        property.writeOnGadget(gadget, it.value());
+    }
+    return Done{};
+}
+
+DbStatement insertStatement(const QString &verb, const QString &table, const QStringList &columns,
+                            const QVariantList &values)
+{
+    QStringList marks;
+    marks.reserve(columns.size());
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return DbStatement{verb + QStringLiteral(" INTO ") + table + QStringLiteral(" (") + columns.join(u", ") +
+                           QStringLiteral(") VALUES (") + marks.join(u", ") + u')',
+                       values};
+}
+
+QString selectSql(const QString &table, const QStringList &columns, const QString &rest)
+{
+    QString sql = QStringLiteral("SELECT ") + columns.join(u", ") + QStringLiteral(" FROM ") + table;
+    if (!rest.isEmpty())
+        sql += u' ' + rest;
+    return sql;
+}
+
+Result<Media> mediaFromMap(const DbRow &row)
+{
+    Media media;
+    media.playlistId = 0;
+    if (Result<Done> r = assignTo(media, row); !r)
+        return r.error();
+    return media;
+}
+
+QVariantList bookmarkRow(const Media &media)
+{
+    return valuesOf(media, bookmarksColumns());
+}
+
+QVariantList playlistRow(const Media &media, qint64 playlistId)
+{
+    QVariantList row = valuesOf(media, playlistsColumns());
+    row[playlistsColumns().indexOf(QStringLiteral("playlistId"))] = playlistId;
+    return row;
+}
+
+QVariantMap toMap3(const Media &media)
+{
+    QVariantMap map;
+    const QVariantList v = valuesOf(media, bookmarksColumns());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QString &column = bookmarksColumns().at(i);
+        map.insert(column, isFlagColumn(column) ? QVariant(SQLiteDbProvider::encodeFlag(false)) : v.at(i));
+    }
+    return map;
+}
+
+} // namespace MediaRows
