@@ -63,6 +63,8 @@ RoutePage {
                     width: (root.width > 700 ? root.width / 1.4 : root.width) - 40
                     Item { width: 1; height: 200 }
                     Text {
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         leftPadding: 25
                         width: parent.width
                         text: pageItem.modelData.title
@@ -74,6 +76,8 @@ RoutePage {
                     }
                     Item { width: 1; height: 20 }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         text: pageItem.modelData.hint
                         color: "white"
@@ -83,6 +87,7 @@ RoutePage {
                     }
                     Item { width: 1; height: 20; visible: pageItem.index === 3 }
                     Button {
+                        Accessible.onPressAction: clicked()
                         visible: pageItem.index === 3
                         width: 200
                         text: "Criar Uma Conta"
@@ -103,6 +108,7 @@ RoutePage {
     }
 
     ToolButton {
+        Accessible.onPressAction: clicked()
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8
@@ -113,6 +119,7 @@ RoutePage {
 
     RoundButton {
         id: nextButton
+        Accessible.onPressAction: clicked()
         objectName: "nextButton"
         anchors.right: parent.right
         anchors.bottom: dotsStrip.top

@@ -18,6 +18,7 @@ ToolBar {
         anchors.rightMargin: 8
         spacing: 4
         ToolButton {
+            Accessible.onPressAction: clicked()
             objectName: "backButton"
             Accessible.name: "Voltar"
             ToolTip.visible: hovered

@@ -12,6 +12,8 @@ Column {
     spacing: 6
 
     Text {
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         x: 12
         text: "Categorias"
         font.pixelSize: 18
@@ -87,6 +89,8 @@ Column {
                 color: AppStateNotifier.themeData.text
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.top: nameText.bottom
                 anchors.topMargin: 4
                 x: 8

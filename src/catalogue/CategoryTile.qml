@@ -30,6 +30,8 @@ Item {
         }
         Item { width: 1; height: 7 }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             text: tile.name
             textFormat: Text.PlainText
@@ -43,6 +45,8 @@ Item {
         }
         Item { width: 1; height: 3 }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "categoryCount"
             width: parent.width
             text: tile.mediaCount + " Playbacks"

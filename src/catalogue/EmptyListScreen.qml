@@ -5,6 +5,8 @@ import Tonvela
 Item {
     objectName: "EmptyListScreen"
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.centerIn: parent
         text: "Sem Playlists"
         font.pixelSize: 18

@@ -57,6 +57,8 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "tileCategory"
                     Layout.fillWidth: true
                     text: tile.category
@@ -67,6 +69,8 @@ Item {
                     color: TextStyles.caption.color
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "tileDuration"
                     text: TimUtil.timeFormatter(tile.duration)
                     font: TextStyles.caption.font
@@ -74,6 +78,8 @@ Item {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "tileTitle"
                 Layout.fillWidth: true
                 text: tile.title
@@ -88,6 +94,8 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "tileViews"
                     Layout.fillWidth: true
                     text: Number(tile.viewsCount) !== 0 ? tile.viewsCount + " view(s)" : ""

@@ -25,6 +25,8 @@ Item {
         height: 40
         color: Qt.rgba(0, 0, 0, 0.5)
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.fill: parent
             anchors.leftMargin: 8
             anchors.rightMargin: 8

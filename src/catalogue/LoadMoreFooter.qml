@@ -13,6 +13,8 @@ Item {
     height: 60
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "footerText"
         anchors.centerIn: parent
         height: 55

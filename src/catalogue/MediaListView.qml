@@ -15,6 +15,8 @@ Column {
     spacing: 2
 
     Text {
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         objectName: "stripTitle"
         x: 12
         width: strip.width - 24
@@ -26,6 +28,8 @@ Column {
         color: AppStateNotifier.themeData.text
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         x: 12
         width: strip.width - 24
         visible: strip.subtitle.length > 0
@@ -41,6 +45,8 @@ Column {
         height: 60
         visible: strip.listModel.count === 0
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "emptyStripText"
             anchors.centerIn: parent
             text: "Nenhum item para exibir"
@@ -109,6 +115,8 @@ Column {
                 height: Math.max(categoryText.implicitHeight, menuSlot.height)
                 Text {
                     id: categoryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.left: parent.left
                     anchors.right: menuSlot.left
                     anchors.verticalCenter: parent.verticalCenter

@@ -20,6 +20,8 @@ Item {
         spacing: 16
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             text: "Ooops! Você está sem Internet?"
             horizontalAlignment: Text.AlignHCenter
@@ -29,6 +31,8 @@ Item {
             color: MyColors.primary
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             text: "Não foi possível carregar o Acervo Online, mas sem problema vá para sua pasta de Downloads ou para suas Playlists Offline, ou conecte-se a internet novamente."
             horizontalAlignment: Text.AlignHCenter
@@ -38,6 +42,8 @@ Item {
         }
         Button {
             id: retryButton
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 180

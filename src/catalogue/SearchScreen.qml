@@ -31,6 +31,7 @@ RoutePage {
             Component.onCompleted: forceActiveFocus()
         }
         ToolButton {
+            Accessible.onPressAction: clicked()
             objectName: "clearButton"
             visible: page.showClear
             Accessible.name: "Limpar"
@@ -57,6 +58,8 @@ RoutePage {
             height: 60
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Buscando Aguarde..."
             color: AppStateNotifier.themeData.text
@@ -72,6 +75,8 @@ RoutePage {
         spacing: 12
         visible: !searchModel.isSearching && searchModel.hasError
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Ainda não temos essa."
@@ -80,6 +85,8 @@ RoutePage {
             color: AppStateNotifier.themeData.text
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "contactText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -36,6 +36,8 @@ ListView {
 
         Text {
             id: label
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "subCategoryName"
             anchors.centerIn: parent
             text: choice.name

@@ -104,6 +104,8 @@ Item {
                     Behavior on opacity { NumberAnimation { duration: 200 } }
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 6

@@ -56,6 +56,8 @@ RoutePage {
                     radius: 20
                     color: "white"
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "avatarLetter"
                         anchors.centerIn: parent
                         text: AppStateNotifier.signedIn ? (AppStateNotifier.userName.length > 0 ? AppStateNotifier.userName.charAt(0) : "?") : "V"
@@ -65,6 +67,8 @@ RoutePage {
                     }
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "userName"
                     Layout.fillWidth: true
                     Layout.maximumWidth: 200
@@ -76,6 +80,7 @@ RoutePage {
                     textFormat: Text.PlainText
                 }
                 ToolButton {
+                    Accessible.onPressAction: clicked()
                     objectName: "signInOutButton"
                     Accessible.name: AppStateNotifier.signedIn ? "Sair" : "Entrar"
                     ToolTip.visible: hovered

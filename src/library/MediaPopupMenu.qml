@@ -8,6 +8,7 @@ import Tonvela
 // a download takes (the player passes the key being played).
 ToolButton {
     id: menuButton
+    Accessible.onPressAction: clicked()
     property var item
     property bool downloadsFlag: false
     property bool playlistFlag: false

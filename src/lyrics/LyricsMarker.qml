@@ -18,6 +18,7 @@ Item {
 
         ToolButton {
             id: confirmButton
+            Accessible.onPressAction: clicked()
             width: 40
             height: 40
             Accessible.name: qsTr("Confirmar linha")
@@ -36,6 +37,8 @@ Item {
         }
         Text {
             id: startLabel
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             text: marker.startTime
             color: marker.color

@@ -73,6 +73,7 @@ Item {
             }
         }
         AbstractButton {
+            Accessible.onPressAction: clicked()
             objectName: "autoplayToggle"
             focusPolicy: Qt.NoFocus
             checkable: false

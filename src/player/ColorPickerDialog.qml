@@ -194,6 +194,8 @@ Dialog {
         spacing: 8
         Item { Layout.fillWidth: true }
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             objectName: "cancelButton"
             text: "Cancel"
             font.capitalization: Font.MixedCase
@@ -201,6 +203,8 @@ Dialog {
             onClicked: dialog.reject()
         }
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             objectName: "okButton"
             Layout.rightMargin: 8
             Layout.bottomMargin: 4

@@ -12,6 +12,7 @@ ToolButton {
 
     focusPolicy: Qt.NoFocus
     Accessible.name: name
+    Accessible.onPressAction: clicked()
     ToolTip.visible: hovered && name.length > 0
     ToolTip.text: name
     ToolTip.delay: 600

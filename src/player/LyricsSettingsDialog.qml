@@ -81,6 +81,8 @@ Popup {
                 onClicked: AudioPlayerModel.decreaseLyricsFont()
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "fontValue"
                 text: Number(AudioPlayerModel.lyricsFont).toFixed(1)
                 color: "white"
@@ -135,6 +137,8 @@ Popup {
                 color: "#F44336"
                 Text {
                     id: offsetText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "offsetValue"
                     anchors.centerIn: parent
                     text: AudioPlayerModel.lyricsOffset
@@ -154,6 +158,8 @@ Popup {
         Item { Layout.fillHeight: true }
 
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             objectName: "settingsOk"
             Layout.alignment: Qt.AlignRight
             text: "Ok"

@@ -75,6 +75,8 @@ RoutePage {
         color: "black"
         visible: !page.hasItem
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.centerIn: parent
             text: "Limpando recursos"
             color: "white"

@@ -5,6 +5,7 @@ import Tonvela
 // The play/pause circle: a spinner while the item opens, else pause or play.
 AbstractButton {
     id: button
+    Accessible.onPressAction: clicked()
     property real diameter: 60
     property real glyphSize: 40
     property color circleColor: "#33ffffff"

@@ -66,6 +66,8 @@ Item {
             spacing: 8
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "positionLabel"
                 text: TimUtil.stringForSeconds(AudioPlayerModel.positionSeconds)
                 color: "white"
@@ -85,6 +87,8 @@ Item {
                 onMoved: AudioPlayerModel.seekTo(value * AudioPlayerModel.durationSeconds)
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "durationLabel"
                 text: TimUtil.stringForSeconds(AudioPlayerModel.durationSeconds)
                 color: "white"

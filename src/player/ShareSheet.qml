@@ -48,6 +48,8 @@ Dialog {
         RowLayout {
             spacing: 8
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "copyButton"
                 text: "Copiar"
                 icon.source: ""
@@ -57,6 +59,8 @@ Dialog {
                 }
             }
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "mailButton"
                 text: "Enviar por e-mail"
                 onClicked: ShareFile.sendByEmail(sheet.subject, sheet.message)

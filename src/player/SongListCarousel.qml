@@ -67,6 +67,8 @@ ListView {
                 Layout.fillWidth: true
                 spacing: 2
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: row.modelData.title
                     color: "white"
@@ -77,6 +79,8 @@ ListView {
                     textFormat: Text.PlainText
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: row.modelData.category
                     color: "white"

@@ -62,6 +62,8 @@ Item {
                     anchors.horizontalCenter: dlg.platformStyle ? parent.horizontalCenter : undefined
                     anchors.rightMargin: 8
                     Button {
+                        Accessible.onPressAction: clicked()
+                        Accessible.name: text
                         text: "Cancelar"
                         font.capitalization: Font.MixedCase
                         Material.foreground: MyColors.primary
@@ -70,6 +72,8 @@ Item {
                         onClicked: dlg.reject()
                     }
                     Button {
+                        Accessible.onPressAction: clicked()
+                        Accessible.name: text
                         text: "Ok"
                         font.capitalization: Font.MixedCase
                         Material.foreground: MyColors.primary

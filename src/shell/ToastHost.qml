@@ -20,6 +20,8 @@ Item {
         visible: opacity > 0
         Text {
             id: label
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.centerIn: parent
             width: parent.width - 40
             color: "white"

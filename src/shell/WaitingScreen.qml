@@ -9,6 +9,8 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 12
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.alignment: Qt.AlignHCenter
             text: "Tonvela"
             font.family: "serif"
@@ -17,6 +19,8 @@ Rectangle {
             color: "white"
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.alignment: Qt.AlignHCenter
             text: "Processando ... Por favor aguarde..."
             font: TextStyles.body1.font

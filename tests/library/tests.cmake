@@ -6,3 +6,4 @@ tonvela_add_test(tst_database_crash SOURCES library/tst_database_crash.cpp LABEL
 target_compile_definitions(tst_database_crash PRIVATE DB_BURST_CHILD="$<TARGET_FILE:db_burst_child>")
 add_dependencies(tst_database_crash db_burst_child)
 tonvela_add_test(tst_backup_entry_removal SOURCES library/tst_backup_entry_removal.cpp)
+tonvela_add_test(tst_media_menu SOURCES library/tst_media_menu.cpp)

@@ -1,0 +1,150 @@
+// The program as a screen reader uses it: every control named and pressable
+// through the accessibility Press action, the texts of the screens exposed.
+#include "player/AudioPlayerModel.h"
+#include "shell/Preferences.h"
+#include "support/AccessibleTree.h"
+#include "support/FakeApiClient.h"
+#include "support/FakeAudioOutput.h"
+#include "support/ProgramWindow.h"
+#include "catalogue/BrowseJson.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Window : ProgramWindow
+{
+    FakeApiClient api;
+    FakeAudioOutput *out = nullptr;
+
+    explicit Window(bool seenOnboarding = true)
+    {
+        prefs.setBool(PrefKeys::userSeenOnboardingPage, seenOnboarding);
+        api.setAnswer(QStringLiteral("discover"), BrowseJson::discover());
+        api.setAnswer(QStringLiteral("getmediatotallikesandcomments"),
+                      {{QStringLiteral("total_comments"), 2}, {QStringLiteral("total_likes"), 7},
+                       {QStringLiteral("isLiked"), false}});
+        api.setRawAnswer(QStringLiteral("update_media_total_views"), "ok", "text/html");
+        start(&api, [this](QObject *parent) { return out = new FakeAudioOutput(parent); });
+    }
+    ~Window() override { close(); }
+    bool open(const QString &expectedPage)
+    {
+        if (!load())
+            return false;
+        window->resize(900, 760);
+        return QTest::qWaitFor([&] { return pageName() == expectedPage && settled(); }, 5000);
+    }
+    QAccessibleInterface *node(const QString &name) { return AccessibleTree::find(window, name); }
+    bool pressed(const QString &name)
+    {
+        // A node is looked up afresh: presses rebuild screens.
+        return QTest::qWaitFor([&] { return node(name) != nullptr; }, 3000) && AccessibleTree::press(node(name));
+    }
+};
+
+Media track(qint64 id)
+{
+    Media m;
+    m.id = id;
+    m.http = true;
+    m.title = QStringLiteral("Faixa %1").arg(id);
+    m.mediaType = QStringLiteral("audio");
+    m.streamUrl = QStringLiteral("http://127.0.0.1:9/media/%1.mp3").arg(id);
+    m.duration = 83000;
+    return m;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { AccessibleTree::activate(); }
+
+    // Every control a user can reach has a name, on every screen.
+    void controlsAreNamed_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("onboarding") << "onboarding";
+        QTest::newRow("home feed") << "home";
+        QTest::newRow("offline") << "offline";
+        QTest::newRow("player") << "player";
+        QTest::newRow("search") << "search";
+    }
+    void controlsAreNamed()
+    {
+        QFETCH(QString, screen);
+        Window w(screen != u"onboarding");
+        if (screen == u"offline")
+            w.api.setFailure(QStringLiteral("discover"));
+        QVERIFY(w.open(screen == u"onboarding" ? QStringLiteral("OnboardingPage") : QStringLiteral("HomePage")));
+        if (screen == u"player") {
+            w.registry->get<AudioPlayerModel>()->preparePlaylist({track(1), track(2)}, track(1));
+            w.navigator.push(QStringLiteral("/playerpage"));
+            QVERIFY(QTest::qWaitFor([&] { return w.pageName() == u"PlayPage" && w.settled(); }, 5000));
+        } else if (screen == u"search") {
+            w.navigator.push(QStringLiteral("/search"));
+            QVERIFY(QTest::qWaitFor([&] { return w.pageName() == u"SearchScreen" && w.settled(); }, 5000));
+        } else {
+            QTest::qWait(300);
+        }
+        QVERIFY(!AccessibleTree::nodes(w.window).isEmpty());
+        QCOMPARE(AccessibleTree::unnamedControls(w.window), QStringList());
+    }
+
+    void onboardingReadsAndTurnsByPress()
+    {
+        Window w(false);
+        QVERIFY(w.open(QStringLiteral("OnboardingPage")));
+        QTRY_VERIFY(AccessibleTree::texts(w.window).contains(QStringLiteral("Bem Vindo ao Tonvela")));
+        QAccessibleInterface *title = AccessibleTree::find(w.window, QStringLiteral("Bem Vindo ao Tonvela"));
+        QCOMPARE(title->role(), QAccessible::Heading);
+
+        QVERIFY(w.pressed(QStringLiteral("Próximo")));
+        QTRY_VERIFY(AccessibleTree::find(w.window, QStringLiteral("Escolha o Tom"), QAccessible::Heading));
+        QVERIFY(w.pressed(QStringLiteral("Fechar")));
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+    }
+
+    void offlineScreenIsReadAndRetriedByPress()
+    {
+        Window w;
+        w.api.setFailure(QStringLiteral("discover"));
+        QVERIFY(w.open(QStringLiteral("HomePage")));
+        QTRY_VERIFY(AccessibleTree::texts(w.window).contains(QStringLiteral("Ooops! Você está sem Internet?")));
+        const int before = w.api.count(QStringLiteral("discover"));
+        QVERIFY(w.pressed(QStringLiteral("Repetir")));
+        QTRY_COMPARE(w.api.count(QStringLiteral("discover")), before + 1);
+    }
+
+    void feedTileOpensThePlayerWhichPausesAndResumesByPress()
+    {
+        Window w;
+        QVERIFY(w.open(QStringLiteral("HomePage")));
+        const QString title = BrowseJson::discover()[QStringLiteral("latest_audios")].toArray().first()
+                                  .toObject()[QStringLiteral("title")].toString();
+        QVERIFY(w.pressed(title));
+        QTRY_COMPARE(w.pageName(), QStringLiteral("PlayPage"));
+        QTRY_VERIFY(w.out && !w.out->played.isEmpty());
+        w.out->sendDuration(83000);
+        w.out->sendState(AudioOutput::State::Playing);
+
+        QVERIFY(w.pressed(QStringLiteral("Pausar")));
+        QTRY_COMPARE(w.out->pauses, 1);
+        w.out->sendState(AudioOutput::State::Paused);
+        QVERIFY(w.pressed(QStringLiteral("Tocar")));
+        QTRY_COMPARE(w.out->resumes, 1);
+        // The time labels are read too.
+        const QStringList texts = AccessibleTree::texts(w.window);
+        QVERIFY2(texts.contains(QStringLiteral("00:00")), qPrintable(texts.join(u'|')));
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
