@@ -88,6 +88,9 @@ RoutePage {
                     Item { width: 1; height: 20; visible: pageItem.index === 3 }
                     Button {
                         Accessible.onPressAction: clicked()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        FocusRing { shown: parent.visualFocus }
                         visible: pageItem.index === 3
                         width: 200
                         text: "Criar Uma Conta"
@@ -109,6 +112,9 @@ RoutePage {
 
     ToolButton {
         Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { shown: parent.visualFocus }
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8
@@ -120,6 +126,9 @@ RoutePage {
     RoundButton {
         id: nextButton
         Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { shown: parent.visualFocus }
         objectName: "nextButton"
         anchors.right: parent.right
         anchors.bottom: dotsStrip.top

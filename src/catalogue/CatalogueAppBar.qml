@@ -19,6 +19,9 @@ ToolBar {
         spacing: 4
         ToolButton {
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             objectName: "backButton"
             Accessible.name: "Voltar"
             ToolTip.visible: hovered

@@ -49,9 +49,20 @@ Item {
         cellHeight: tileWidth / screen.ratio + screen.rowSpacing
         model: categoriesModel.categories
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        Keys.onReturnPressed: if (currentIndex >= 0) categoriesModel.categories.openItem(currentIndex)
+        Keys.onEnterPressed: if (currentIndex >= 0) categoriesModel.categories.openItem(currentIndex)
+        Keys.onLeftPressed: moveCurrentIndexLeft()
+        Keys.onRightPressed: moveCurrentIndexRight()
+        Keys.onUpPressed: moveCurrentIndexUp()
+        Keys.onDownPressed: moveCurrentIndexDown()
+        onActiveFocusChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
 
         header: Text {
             objectName: "categoriesHeader"
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             topPadding: 12
             bottomPadding: 10
             text: "Categorias"
@@ -77,6 +88,7 @@ Item {
                 name: cell.name
                 thumbnail: cell.thumbnail
                 mediaCount: cell.mediaCount
+                FocusRing { shown: cell.GridView.isCurrentItem && cell.GridView.view.activeFocus }
             }
         }
     }

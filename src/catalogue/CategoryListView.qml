@@ -34,6 +34,16 @@ Column {
         model: strip.listModel
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+        // One Tab stop; the arrows move between the cards, Enter opens one.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        Keys.onReturnPressed: strip.listModel.openItem(currentIndex)
+        Keys.onEnterPressed: strip.listModel.openItem(currentIndex)
+        Keys.onSpacePressed: strip.listModel.openItem(currentIndex)
+        Keys.onLeftPressed: decrementCurrentIndex()
+        Keys.onRightPressed: incrementCurrentIndex()
+        onActiveFocusChanged: if (activeFocus && count > 0) { currentIndex = Math.max(currentIndex, 0); positionViewAtIndex(currentIndex, ListView.Contain) }
+        onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
 
         delegate: Item {
             id: card
@@ -50,6 +60,7 @@ Column {
             TapHandler {
                 onTapped: strip.listModel.openItem(card.index)
             }
+            FocusRing { shown: card.ListView.isCurrentItem && cards.activeFocus; radius: 16 }
 
             // A soft shadow under the card.
             Rectangle {

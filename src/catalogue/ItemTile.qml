@@ -25,6 +25,10 @@ Item {
     TapHandler {
         onTapped: tile.listModel.openItem(tile.index)
     }
+    FocusRing {
+        anchors.margins: 1
+        shown: tile.ListView.isCurrentItem && tile.ListView.view !== null && tile.ListView.view.activeFocus
+    }
 
     RowLayout {
         anchors.fill: parent

@@ -43,6 +43,9 @@ Item {
         Button {
             id: retryButton
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             Accessible.name: text
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter

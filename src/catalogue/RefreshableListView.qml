@@ -25,6 +25,14 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.DragOverBounds
+    // One Tab stop; the arrows move between the rows, Enter opens one.
+    activeFocusOnTab: true
+    keyNavigationEnabled: true
+    Keys.onReturnPressed: if (currentIndex >= 0) list.model.openItem(currentIndex)
+    Keys.onEnterPressed: if (currentIndex >= 0) list.model.openItem(currentIndex)
+    Keys.onUpPressed: decrementCurrentIndex()
+    Keys.onDownPressed: incrementCurrentIndex()
+    onActiveFocusChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
     topMargin: headerActive ? triggerDistance : 0
     ScrollBar.vertical: ScrollBar {}
 

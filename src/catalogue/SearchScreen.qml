@@ -32,6 +32,9 @@ RoutePage {
         }
         ToolButton {
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             objectName: "clearButton"
             visible: page.showClear
             Accessible.name: "Limpar"

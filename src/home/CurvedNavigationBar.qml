@@ -89,11 +89,19 @@ Item {
                 readonly property bool selected: index === bar.index
                 width: bar.slotWidth
                 height: bar.height
+                objectName: "tab_" + index
 
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.label
                 Accessible.selected: selected
                 Accessible.onPressAction: bar.tapped(index)
+                activeFocusOnTab: true
+                Keys.onReturnPressed: bar.tapped(index)
+                Keys.onEnterPressed: bar.tapped(index)
+                Keys.onSpacePressed: bar.tapped(index)
+                Keys.onLeftPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                Keys.onRightPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                FocusRing { anchors.margins: 2 }
 
                 Icon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -104,8 +112,8 @@ Item {
                     Behavior on opacity { NumberAnimation { duration: 200 } }
                 }
                 Text {
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                    // The tab itself carries the label.
+                    Accessible.ignored: true
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 6

@@ -81,6 +81,9 @@ RoutePage {
                 }
                 ToolButton {
                     Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { shown: parent.visualFocus }
                     objectName: "signInOutButton"
                     Accessible.name: AppStateNotifier.signedIn ? "Sair" : "Entrar"
                     ToolTip.visible: hovered
@@ -111,6 +114,10 @@ RoutePage {
                 ]
                 delegate: ToolButton {
                     id: action
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { shown: parent.visualFocus }
                     required property var modelData
                     Accessible.name: modelData.name
                     ToolTip.visible: hovered

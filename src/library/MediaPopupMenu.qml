@@ -9,6 +9,9 @@ import Tonvela
 ToolButton {
     id: menuButton
     Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing { shown: parent.visualFocus }
     property var item
     property bool downloadsFlag: false
     property bool playlistFlag: false

@@ -19,6 +19,9 @@ Item {
         ToolButton {
             id: confirmButton
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             width: 40
             height: 40
             Accessible.name: qsTr("Confirmar linha")

@@ -17,8 +17,12 @@ Item {
 
     component Swatch: AbstractButton {
         id: swatch
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { shown: parent.visualFocus }
         property color fill
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         Accessible.name: text
         ToolTip.visible: hovered
         ToolTip.text: text
@@ -74,8 +78,11 @@ Item {
         }
         AbstractButton {
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             objectName: "autoplayToggle"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             checkable: false
             Accessible.role: Accessible.CheckBox
             Accessible.name: "Autoplay"

@@ -164,6 +164,10 @@ Dialog {
                 model: dialog.primaries
                 delegate: AbstractButton {
                     id: swatch
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { shown: parent.visualFocus }
                     required property string modelData
                     objectName: "swatch_" + modelData.toLowerCase()
                     implicitWidth: 44
@@ -195,6 +199,9 @@ Dialog {
         Item { Layout.fillWidth: true }
         Button {
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             Accessible.name: text
             objectName: "cancelButton"
             text: "Cancel"
@@ -204,6 +211,9 @@ Dialog {
         }
         Button {
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             Accessible.name: text
             objectName: "okButton"
             Layout.rightMargin: 8

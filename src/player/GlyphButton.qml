@@ -10,9 +10,12 @@ ToolButton {
     property color glyphColor: "white"
     property string name
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     Accessible.name: name
     Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing { shown: parent.visualFocus }
     ToolTip.visible: hovered && name.length > 0
     ToolTip.text: name
     ToolTip.delay: 600

@@ -24,13 +24,17 @@ Item {
 
         delegate: AbstractButton {
             id: chip
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             required property var modelData
             required property int index
             objectName: "chip_" + modelData.label
             y: (ListView.view.height - height) / 2
             implicitWidth: Math.max(48, contentItem.implicitWidth + 28)
             implicitHeight: 34
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Accessible.name: "Tom " + modelData.label
             Accessible.checkable: true
             Accessible.checked: modelData.selected

@@ -32,8 +32,12 @@ Popup {
 
     component RedButton: Button {
         id: red
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { shown: parent.visualFocus }
         property string glyph
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         Accessible.name: text
         contentItem: RowLayout {
             spacing: 4
@@ -49,8 +53,12 @@ Popup {
 
     component ArrowButton: AbstractButton {
         id: arrow
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { shown: parent.visualFocus }
         property string glyph
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         Accessible.name: text
         implicitWidth: contentItem.implicitWidth + 12
         implicitHeight: 36
@@ -159,6 +167,9 @@ Popup {
 
         Button {
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             Accessible.name: text
             objectName: "settingsOk"
             Layout.alignment: Qt.AlignRight

@@ -17,9 +17,21 @@ Item {
     Accessible.name: "Mini player"
 
     readonly property bool keysActive: keysEnabled && visible
-    Shortcut { sequence: "Space"; enabled: mini.keysActive; onActivated: AudioPlayerModel.onPressed() }
-    Shortcut { sequence: "Left"; enabled: mini.keysActive; onActivated: AudioPlayerModel.seekBy(-5) }
-    Shortcut { sequence: "Right"; enabled: mini.keysActive; onActivated: AudioPlayerModel.seekBy(5) }
+    Shortcut {
+        sequence: "Space"
+        enabled: mini.keysActive && !FocusKeys.takesSpace(mini.Window.activeFocusItem)
+        onActivated: AudioPlayerModel.onPressed()
+    }
+    Shortcut {
+        sequence: "Left"
+        enabled: mini.keysActive && !FocusKeys.takesArrows(mini.Window.activeFocusItem)
+        onActivated: AudioPlayerModel.seekBy(-5)
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: mini.keysActive && !FocusKeys.takesArrows(mini.Window.activeFocusItem)
+        onActivated: AudioPlayerModel.seekBy(5)
+    }
     Shortcut { sequence: "PgUp"; enabled: mini.keysActive; onActivated: AudioPlayerModel.skipPreviousItem() }
     Shortcut { sequence: "PgDown"; enabled: mini.keysActive; onActivated: AudioPlayerModel.skipNextItem() }
 

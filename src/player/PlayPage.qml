@@ -33,9 +33,21 @@ RoutePage {
 
     // Page-turner pedals and the keyboard.
     readonly property bool keysEnabled: onTop && hasItem && !body.dialogOpen
-    Shortcut { sequence: "Space"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.onPressed() }
-    Shortcut { sequence: "Left"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.seekBy(-5) }
-    Shortcut { sequence: "Right"; enabled: page.keysEnabled; onActivated: AudioPlayerModel.seekBy(5) }
+    Shortcut {
+        sequence: "Space"
+        enabled: page.keysEnabled && !FocusKeys.takesSpace(page.Window.activeFocusItem)
+        onActivated: AudioPlayerModel.onPressed()
+    }
+    Shortcut {
+        sequence: "Left"
+        enabled: page.keysEnabled && !FocusKeys.takesArrows(page.Window.activeFocusItem)
+        onActivated: AudioPlayerModel.seekBy(-5)
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: page.keysEnabled && !FocusKeys.takesArrows(page.Window.activeFocusItem)
+        onActivated: AudioPlayerModel.seekBy(5)
+    }
     Shortcut { sequence: "PgUp"; enabled: page.keysEnabled; onActivated: body.transport.skip(false) }
     Shortcut { sequence: "PgDown"; enabled: page.keysEnabled; onActivated: body.transport.skip(true) }
 

@@ -6,13 +6,16 @@ import Tonvela
 AbstractButton {
     id: button
     Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing { shown: parent.visualFocus }
     property real diameter: 60
     property real glyphSize: 40
     property color circleColor: "#33ffffff"
 
     implicitWidth: diameter
     implicitHeight: diameter
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     Accessible.name: AudioPlayerModel.icon === AudioPlayerModel.Pause ? "Pausar" : "Tocar"
     onClicked: AudioPlayerModel.onPressed()
 

@@ -77,7 +77,7 @@ Item {
                 id: seekBar
                 objectName: "seekBar"
                 Layout.fillWidth: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 from: 0
                 to: 1
                 value: player.fraction(AudioPlayerModel.positionSeconds, AudioPlayerModel.durationSeconds)

@@ -49,6 +49,9 @@ Dialog {
             spacing: 8
             Button {
                 Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { shown: parent.visualFocus }
                 Accessible.name: text
                 objectName: "copyButton"
                 text: "Copiar"
@@ -60,6 +63,9 @@ Dialog {
             }
             Button {
                 Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { shown: parent.visualFocus }
                 Accessible.name: text
                 objectName: "mailButton"
                 text: "Enviar por e-mail"

@@ -22,13 +22,17 @@ ListView {
 
     delegate: ItemDelegate {
         id: row
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { shown: parent.visualFocus }
         required property var modelData
         required property int index
         readonly property bool playing: AudioPlayerModel.currentMediaId === modelData.id // qmllint disable type
         objectName: "queueRow" + index
         width: ListView.view.width
         height: 66
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         Accessible.name: modelData.title
         onClicked: {
             AudioPlayerModel.startItem(row.modelData)

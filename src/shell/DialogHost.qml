@@ -63,6 +63,9 @@ Item {
                     anchors.rightMargin: 8
                     Button {
                         Accessible.onPressAction: clicked()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        FocusRing { shown: parent.visualFocus }
                         Accessible.name: text
                         text: "Cancelar"
                         font.capitalization: Font.MixedCase
@@ -73,6 +76,9 @@ Item {
                     }
                     Button {
                         Accessible.onPressAction: clicked()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        FocusRing { shown: parent.visualFocus }
                         Accessible.name: text
                         text: "Ok"
                         font.capitalization: Font.MixedCase

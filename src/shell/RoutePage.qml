@@ -3,7 +3,13 @@ import QtQuick.Controls
 
 // A screen opened through a route.
 Page {
+    id: routePage
     property string routeName
     property var routeArguments
     property int navToken: 0
+
+    // The screen in front takes the keyboard: Tab starts from its first
+    // control, and nothing left focused on the screen behind acts on keys.
+    focus: true
+    StackView.onActivated: if (!routePage.activeFocus) routePage.forceActiveFocus()
 }

@@ -30,6 +30,8 @@ list(APPEND TONVELA_QML_FILES
     shell/AppContent.qml
     shell/CachedImage.qml
     shell/DialogHost.qml
+    shell/FocusRing.qml
+    shell/FocusKeys.qml
     shell/Icon.qml
     shell/Icons.qml
     shell/Main.qml
@@ -39,4 +41,4 @@ list(APPEND TONVELA_QML_FILES
     shell/ToastHost.qml
     shell/WaitingScreen.qml
 )
-set_source_files_properties(shell/Icons.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+set_source_files_properties(shell/Icons.qml shell/FocusKeys.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

@@ -8,6 +8,8 @@
 #include "support/ProgramWindow.h"
 #include "catalogue/BrowseJson.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -143,6 +145,56 @@ private Q_SLOTS:
         // The time labels are read too.
         const QStringList texts = AccessibleTree::texts(w.window);
         QVERIFY2(texts.contains(QStringLiteral("00:00")), qPrintable(texts.join(u'|')));
+    }
+
+    // No pointer: from the feed to a playing track and back by Tab, arrows,
+    // Enter, Space and Esc.
+    void keyboardAloneReachesATrackAndBack()
+    {
+        Window w;
+        QJsonObject feed = BrowseJson::discover();
+        feed[QStringLiteral("latest_audios")] = BrowseJson::mediaRange(40, 3);
+        w.api.setAnswer(QStringLiteral("discover"), feed);
+        QVERIFY(w.open(QStringLiteral("HomePage")));
+        w.window->requestActivate();
+        // The strip is one Tab stop; its current card holds the focus.
+        QQuickItem *strip = nullptr;
+        for (int i = 0; i < 40 && !strip; ++i) {
+            QTest::keyClick(w.window, Qt::Key_Tab);
+            for (QQuickItem *item : QuickTree::descendants(w.window->contentItem())) {
+                if (item->objectName() == u"stripCards" && item->hasActiveFocus())
+                    strip = item;
+            }
+        }
+        QVERIFY2(strip, "Tab never reached a strip of tracks");
+        QTest::keyClick(w.window, Qt::Key_Right);
+        QCOMPARE(strip->property("currentIndex").toInt(), 1);
+        QTest::keyClick(w.window, Qt::Key_Left);
+        QCOMPARE(strip->property("currentIndex").toInt(), 0);
+
+        QTest::keyClick(w.window, Qt::Key_Return);
+        QTRY_COMPARE(w.pageName(), QStringLiteral("PlayPage"));
+        QTRY_VERIFY(w.out && !w.out->played.isEmpty());
+        w.out->sendDuration(83000);
+        w.out->sendState(AudioOutput::State::Playing);
+        QTRY_VERIFY(w.settled() && w.page()->property("keysEnabled").toBool());
+        QTest::keyClick(w.window, Qt::Key_Space);
+        QTRY_COMPARE(w.out->pauses, 1);
+
+        // A focused button takes Space for itself.
+        QQuickItem *button = nullptr;
+        for (int i = 0; i < 30 && !button; ++i) {
+            QTest::keyClick(w.window, Qt::Key_Tab);
+            QQuickItem *focused = w.window->activeFocusItem();
+            if (focused && focused->property("name").toString() == u"Próxima")
+                button = focused;
+        }
+        QVERIFY2(button, "Tab never reached the next-track button");
+        QTest::keyClick(w.window, Qt::Key_Space);
+        QTRY_COMPARE(w.out->played.size(), 2);
+
+        QTest::keyClick(w.window, Qt::Key_Escape);
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
     }
 };
 
