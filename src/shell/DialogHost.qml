@@ -29,6 +29,8 @@ Item {
             Component.onCompleted: open()
 
             header: Label {
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 text: dlg.dialogTitle
                 padding: 24
                 bottomPadding: 8
@@ -106,8 +108,12 @@ Item {
         padding: 24
         contentItem: RowLayout {
             spacing: 15
-            BusyIndicator { running: progress.visible }
+            // A busy dialog says what it waits for.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: progress.text
+            BusyIndicator { running: progress.visible; Accessible.ignored: true }
             Label {
+                Accessible.ignored: true
                 text: progress.text
                 font.bold: true
                 font.pixelSize: 16

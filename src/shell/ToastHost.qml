@@ -18,10 +18,11 @@ Item {
         color: "#323232"
         opacity: 0
         visible: opacity > 0
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: label.text
         Text {
             id: label
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Accessible.ignored: true
             anchors.centerIn: parent
             width: parent.width - 40
             color: "white"
