@@ -6,3 +6,22 @@ tonvela_add_test(tst_database_crash SOURCES library/tst_database_crash.cpp LABEL
 target_compile_definitions(tst_database_crash PRIVATE DB_BURST_CHILD="$<TARGET_FILE:db_burst_child>")
 add_dependencies(tst_database_crash db_burst_child)
 tonvela_add_test(tst_backup_entry_removal SOURCES library/tst_backup_entry_removal.cpp)
+
+# Downloads: the record and its statements; the downloader against the reference
+# service; a run killed half-way through a download.
+tonvela_add_test(tst_downloads_records SOURCES library/tst_downloads_records.cpp)
+qt_add_executable(download_child library/download_child.cpp)
+target_link_libraries(download_child PRIVATE tonvela_core)
+tonvela_add_test(tst_downloads_crash SOURCES library/tst_downloads_crash.cpp)
+target_compile_definitions(tst_downloads_crash PRIVATE DOWNLOAD_CHILD="$<TARGET_FILE:download_child>")
+add_dependencies(tst_downloads_crash download_child)
+if(TARGET tonvela-server)
+    tonvela_add_test(tst_file_downloader SOURCES library/tst_file_downloader.cpp library/DownloadFixtures.h
+        LIBS tonvela_servertest LABELS server TIMEOUT 300)
+    set_tests_properties(tst_file_downloader PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
+    # The server tests define their environment after this file is read.
+    function(tonvela_downloader_env)
+        set_tests_properties(tst_file_downloader PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
+    endfunction()
+    cmake_language(DEFER CALL tonvela_downloader_env)
+endif()
