@@ -1,12 +1,13 @@
 #pragma once
 
+#include "library/Downloads.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class ModelRegistry;
-struct Downloads;
 
 // The downloads screen ("/downloader"): starts the download it was opened
 // with, filters the list by title, and plays a finished entry.

@@ -119,11 +119,12 @@ QCoro::Task<void> DownloadsModel::getDownloads()
         qCWarning(lcLibrary).noquote() << "getAllDownloads =" << rows.error().message;
         co_return;
     }
-    // Downloads still running exist only here: reloading must not lose them.
+    // Downloads of this run exist only here until their row is written (a
+    // request leaves the active list only after that): reloading keeps them.
     QList<Downloads> merged;
     QSet<qint64> running;
     for (const Downloads &d : std::as_const(m_downloads)) {
-        if (!d.isFinished()) {
+        if (!d.isFinished() || activeFor(d.downloadUrl)) {
             merged.append(d);
             running.insert(d.id);
         }
@@ -151,6 +152,9 @@ QCoro::Task<void> DownloadsModel::initDownloads(std::optional<Downloads> entry)
     entry->downloadUrl = entry->streamUrl;
     entry->streamUrl = fileName;
     entry->error.clear();
+    // Running from now on: an entry must not read `finished` before its file is there.
+    entry->status = DownloadStatus::queued;
+    entry->progress = 0;
     beginInsertRows({}, 0, 0);
     m_downloads.prepend(*entry);
     endInsertRows();
@@ -168,6 +172,8 @@ void DownloadsModel::initDownloads2(const Downloads &entry)
         d.downloadUrl = entry.streamUrl;
         d.streamUrl = fileName;
         d.error.clear();
+        d.status = DownloadStatus::queued;
+        d.progress = 0;
         rowChanged(row);
     }
     Q_EMIT changed();

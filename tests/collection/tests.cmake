@@ -9,3 +9,6 @@ if(TARGET tonvela-server)
     endfunction()
     cmake_language(DEFER CALL tonvela_downloads_screen_env)
 endif()
+# The downloads screen's screenshot for the docs (run under Xvfb against a tonvela-server).
+qt_add_executable(tonvela-downloads-shots collection/downloads_shots.cpp)
+target_link_libraries(tonvela-downloads-shots PRIVATE tonvela_testsupport tonvela_coreplugin Qt6::Test)

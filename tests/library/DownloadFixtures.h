@@ -26,7 +26,7 @@ inline QString bigMediaFile(const QString &dataDir, qint64 size)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return {};
-    QRandomGenerator random(quint32(size));
+    QRandomGenerator random{quint32(size)};
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (qint64 left = size; left > 0;) {
         const qint64 n = qMin<qint64>(left, block.size());

@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(second.waitForStarted());
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += second.readAllStandardOutput()).contains("finished"), 20000);
-        QVERIFY(second.waitForFinished());
+        QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished());
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(server.requests.size(), 2);
         QFile file(folder + QStringLiteral("/12.mp3"));
