@@ -59,7 +59,7 @@ RoutePage {
         ScrollBar.vertical: ScrollBar {}
         delegate: DownloadTile {
             width: ListView.view.width
-            shown: DownloaderState.matches(title, screenState.filter)
+            shown: screenState.matches(title, screenState.filter)
             onActivated: screenState.openEntry(entry)
             menuItem: finished ? screenState.mediaOf(entry) : undefined
         }

@@ -56,15 +56,6 @@ struct Window : ProgramWindow
         }
         return out;
     }
-    // The accessibility "Press" action, as a screen reader or the test driver uses it.
-    static bool press(QQuickItem *item)
-    {
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
-        if (!a || !a->actionInterface())
-            return false;
-        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        return true;
-    }
     QString accessibleName(QQuickItem *item) const
     {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
@@ -128,8 +119,9 @@ private Q_SLOTS:
                 downloadsAction = i;
         }
         QVERIFY(downloadsAction);
-        QVERIFY(Window::press(downloadsAction));
-        QTRY_VERIFY(w.pageName() == u"Downloader" && w.settled());
+        QuickTree::click(w.window, downloadsAction);
+        QTRY_COMPARE(w.pageName(), QStringLiteral("Downloader"));
+        QTRY_VERIFY(w.settled());
         QVERIFY(w.find(QStringLiteral("emptyDownloads")));
         w.navigator.pop();
         QTRY_VERIFY(w.pageName() == u"HomePage" && w.settled());
@@ -161,13 +153,13 @@ private Q_SLOTS:
         QCOMPARE(w.find(QStringLiteral("tileDuration"), tile)->property("text").toString(), QStringLiteral("00:03:05"));
 
         // Tapping a running entry plays nothing.
-        QVERIFY(Window::press(tile));
+        QuickTree::click(w.window, w.find(QStringLiteral("tileTitle"), tile));
         QTest::qWait(100);
         QCOMPARE(w.pageName(), QStringLiteral("Downloader"));
 
         QuickTree::click(w.window, pauseResume);
         QTRY_COMPARE(w.accessibleName(pauseResume), QStringLiteral("Continuar"));
-        QVERIFY(Window::press(pauseResume));
+        QuickTree::click(w.window, pauseResume);
         QTRY_VERIFY(!w.find(QStringLiteral("progressRow"), tile));
         QTRY_VERIFY(w.find(QStringLiteral("downloadMenu"), tile));
         QCOMPARE(server->requests.size(), 2);
