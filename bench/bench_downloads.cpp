@@ -90,7 +90,7 @@ qint64 totalSize(const QStringList &rels)
 
 QString urlOf(const QString &rel)
 {
-    return QStringLiteral("http://127.0.0.1:%1/media/").arg(server().port()) + rel;
+    return QStringLiteral("http://127.0.0.1:%1/media/").arg(server().port) + rel;
 }
 
 qint64 residentKiB()

@@ -117,7 +117,9 @@ FocusScope {
                     color: TextStyles.subhead.color
                 }
                 RowLayout {
+                    // The same height with or without its buttons, so every tile lines up.
                     Layout.fillWidth: true
+                    Layout.preferredHeight: 40
                     spacing: 0
                     Text {
                         objectName: "tileType"
