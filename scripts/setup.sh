@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-material-design-icons-iconfont fonts-dejavu-core xvfb xauth imagemagick
   libbenchmark-dev
   libgstreamer1.0-dev
+  # bench_downloads compares the downloader with curl
+  curl
 )
 
 missing=()

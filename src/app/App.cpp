@@ -2,6 +2,8 @@
 
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
+#include "library/DownloadsModel.h"
+#include "library/FileDownloader.h"
 #include "library/SQLiteDbProvider.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/AppShell.h"
@@ -48,6 +50,8 @@ void registerSharedModels(ModelRegistry &registry)
 {
     registry.registerModel<AppStateNotifier>([](ModelRegistry &r) { return new AppStateNotifier(r.services()); });
     registry.registerModel<AudioPlayerModel>([](ModelRegistry &r) { return new AudioPlayerModel(r.services()); });
+    registry.registerModel<DownloadsModel>(
+        [](ModelRegistry &r) { return new DownloadsModel(r.services(), r.services().downloader); });
 }
 
 void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
@@ -91,6 +95,8 @@ int run(int argc, char **argv)
     StackNavigator navigator(nullptr);
     DialogAlerts alerts(nullptr);
     QuickToasts toasts(nullptr);
+    // Its worker thread is up before any download can start.
+    FileDownloader downloader;
 
     // Covers and thumbnails load through a disk cache; it outlives the models and the engine.
     ImageCacheFactory imageCache;
@@ -105,6 +111,7 @@ int run(int argc, char **argv)
     services.alerts = &alerts;
     services.toasts = &toasts;
     services.pictureAccess = &imageCache;
+    services.downloader = &downloader;
 
     ModelRegistry registry(services);
     registerSharedModels(registry);

@@ -13,6 +13,8 @@
 #include <optional>
 
 struct sqlite3;
+struct Downloads;
+struct Media;
 
 using DbRow = QVariantMap;
 using DbRows = QList<QVariantMap>;
@@ -53,6 +55,22 @@ public:
     QFuture<Result<qint64>> insertUser(const Userdata &user) override;
     QFuture<Result<std::optional<Userdata>>> getUserData() override;
     void deleteUserData() override;
+
+    // downloads (DownloadsTable.cpp)
+    // Every row, newest first.
+    QFuture<Result<QList<Downloads>>> getAllDownloads();
+    // Insert or ignore: an existing row for the same id is left as it is.
+    QFuture<Result<qint64>> addNewDownloadItem(const Downloads &entry);
+    // Insert or replace: a finished download always describes its item's row.
+    QFuture<Result<qint64>> replaceDownloadItem(const Downloads &entry);
+    // Issued only: callers need not wait; later statements see the deletion.
+    QFuture<Result<int>> deleteDownloadMedia(qint64 id);
+    QFuture<Result<bool>> isMediainDownloads(qint64 id);
+    // Playlist entries that pointed at `address` now describe the downloaded file.
+    QFuture<Result<int>> updateAllPlaylistMedia(const Media &media, const QString &address);
+    // The backup projection: "media", "itmhttp", "itmlink", "itmlyrics", "itmchord".
+    QFuture<Result<QList<QVariantMap>>> getAllDownloadsMap();
+    // end downloads
 
     // How many times the file was opened (it must be once per run).
     int openCount() const { return m_openCount.load(); }

@@ -1,6 +1,10 @@
 list(APPEND TONVELA_SOURCES
     library/SQLiteDbProvider.cpp library/SQLiteDbProvider.h
     library/DownloadStatus.h
+    library/Downloads.cpp library/Downloads.h
+    library/DownloadsModel.cpp library/DownloadsModel.h
+    library/DownloadsTable.cpp
+    library/FileDownloader.cpp library/FileDownloader.h
     library/LibraryEvents.h
     library/MediaMenu.cpp library/MediaMenu.h
     library/MediaRows.cpp library/MediaRows.h

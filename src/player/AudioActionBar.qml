@@ -9,7 +9,7 @@ Item {
     id: bar
     property MediaPlayerModel counters
     // Shown only for catalogue items; given `item`, `streamUrl`, `lyrics`, `chord`.
-    property Component downloadDelegate: null
+    property Component downloadDelegate: downloadButton
     property Component menuDelegate: null
     readonly property bool dialogOpen: picker.opened
 
@@ -109,6 +109,16 @@ Item {
             active: bar.menuDelegate !== null && AudioPlayerModel.hasCurrentMedia
             visible: active
             sourceComponent: bar.menuDelegate
+        }
+    }
+
+    Component {
+        id: downloadButton
+        GlyphButton {
+            objectName: "downloadButton"
+            glyph: Icons.cloudDownload
+            name: "Download"
+            onClicked: AudioPlayerModel.downloadCurrentMedia()
         }
     }
 

@@ -1,12 +1,15 @@
 #include "player/AudioPlayerModel.h"
 
+#include "library/Downloads.h"
 #include "lyrics/LyricsModelBuilder.h"
 #include "player/CoverColor.h"
 #include "player/QtAudioOutput.h"
 #include "shell/AppTheme.h"
 #include "shell/MyColors.h"
 #include "shell/Logging.h"
+#include "shell/Ports.h"
 #include "shell/Preferences.h"
+#include "shell/RouteArguments.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -271,6 +274,18 @@ QCoro::Task<void> AudioPlayerModel::createFolderInAppDocDir()
         qCWarning(lcPlayer) << "cannot create the library folder =" << path;
     m_localFolder = dir.absolutePath();
     co_return;
+}
+
+void AudioPlayerModel::downloadCurrentMedia()
+{
+    // A downloaded item is already here.
+    if (!m_currentMedia || !m_currentMedia->http)
+        return;
+    ScreenArguements args;
+    args.item = QVariant::fromValue(
+        Downloads::mapCurrentDownloadMedia(*m_currentMedia, m_currentStreamLink, m_currentLyrics, m_currentChord));
+    if (Navigator *navigator = m_services.navigator)
+        navigator->push(QStringLiteral("/downloader"), QVariant::fromValue(args));
 }
 
 void AudioPlayerModel::setShowList(bool value)

@@ -106,6 +106,8 @@ public:
     QCoro::Task<void> extractDominantImageColor(QString address);
     QCoro::Task<void> createFolderInAppDocDir();
     Q_INVOKABLE void setShowList(bool value);
+    // The action bar's download: the item in the key being played, handed to "/downloader".
+    Q_INVOKABLE void downloadCurrentMedia();
     void sinkProgress(qint64 ms);
     // Closes the position-text channel; later positions are not sent on it.
     void dispose();

@@ -40,4 +40,6 @@ QtObject {
     readonly property string audiotrack: "\ue3a1"
     readonly property string checkBox: "\ue834"
     readonly property string checkBoxBlank: "\ue835"
+    // downloads
+    readonly property string deleteBin: "\ue872"
 }

@@ -14,6 +14,7 @@ class Navigator;
 class Alerts;
 class Toasts;
 class AudioOutput;
+class FileDownloader;
 class QQmlNetworkAccessManagerFactory;
 
 // The services every model may use. Owned by whoever built the registry
@@ -33,6 +34,8 @@ struct Services
     QQmlNetworkAccessManagerFactory *pictureAccess = nullptr;
     // Makes the audio output; unset means the Qt Multimedia one (tests hand in a fake).
     std::function<AudioOutput *(QObject *parent)> audioOutputFactory;
+    // The program's downloader; unset means the downloads model makes its own.
+    FileDownloader *downloader = nullptr;
 };
 
 // The shared state models, keyed by type and created on first lookup. They

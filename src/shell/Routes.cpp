@@ -19,7 +19,7 @@ const QList<Route> &table()
         {QStringLiteral("/register"), {}},
         {QStringLiteral("/forgotpassword"), {}},
         {QStringLiteral("/playerpage"), QStringLiteral("PlayPage")},
-        {QStringLiteral("/downloader"), {}},
+        {QStringLiteral("/downloader"), QStringLiteral("Downloader")},
         {QStringLiteral("aboutapp"), {}},
     };
     return routes;

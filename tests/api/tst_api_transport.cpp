@@ -71,7 +71,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
 
         LoopbackServer server;
-        server.answer = {status, contentType, body, LoopbackServer::Answer::Mode::Normal, 0};
+        server.answer = {status, contentType, body, LoopbackServer::Answer::Mode::Normal, 0, {}};
         HttpApiClient real(server.base());
         FakeApiClient fake;
         fake.setRawAnswer(endpoint, body, contentType, status);

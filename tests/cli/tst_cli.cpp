@@ -121,7 +121,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, kind);
         LoopbackServer server;
-        server.answer = {status, contentType, body, LoopbackServer::Answer::Mode::Normal, 0};
+        server.answer = {status, contentType, body, LoopbackServer::Answer::Mode::Normal, 0, {}};
         const Run r = cli({s("call"), endpoint, s("{}"), s("--server=") + server.base().toString()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.out.isEmpty());

@@ -76,9 +76,12 @@ void LoopbackServer::respond(QTcpSocket *socket, const Answer &a)
         out += "Content-Type: " + a.contentType + "\r\n";
     if (a.mode != Answer::Mode::CloseDelimited)
         out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    out += a.extraHeaders;
     out += "Connection: close\r\n\r\n";
-    out += a.mode == Answer::Mode::Truncated ? a.body.left(a.body.size() / 2) : a.body;
+    const bool half = a.mode == Answer::Mode::Truncated || a.mode == Answer::Mode::Stall;
+    out += half ? a.body.left(a.body.size() / 2) : a.body;
     socket->write(out);
     socket->flush();
-    socket->disconnectFromHost();
+    if (a.mode != Answer::Mode::Stall)
+        socket->disconnectFromHost();
 }

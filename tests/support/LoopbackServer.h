@@ -34,12 +34,14 @@ public:
             CloseDelimited,// no Content-Length; the body ends when the connection closes
             Truncated,     // announces the whole body, sends half of it, closes
             Drop,          // closes without answering
+            Stall,         // announces the whole body, sends half of it, keeps the connection open
         };
         int status = 200;
         QByteArray contentType = "application/json; charset=utf-8";
         QByteArray body = "{}";
         Mode mode = Mode::Normal;
         int delayMs = 0; // wait this long before answering
+        QByteArray extraHeaders; // more header lines, each ending in "\r\n"
     };
 
     explicit LoopbackServer(QObject *parent = nullptr);

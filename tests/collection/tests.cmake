@@ -1,0 +1,14 @@
+# The downloads model and the downloads screen's state, over files served on loopback.
+tonvela_add_test(tst_downloads_model SOURCES collection/tst_downloads_model.cpp)
+# The downloads screen in the program's window, downloading one of the service's tracks.
+if(TARGET tonvela-server)
+    tonvela_add_test(tst_downloads_screen SOURCES collection/tst_downloads_screen.cpp QML)
+    set_tests_properties(tst_downloads_screen PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
+    function(tonvela_downloads_screen_env)
+        set_tests_properties(tst_downloads_screen PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
+    endfunction()
+    cmake_language(DEFER CALL tonvela_downloads_screen_env)
+endif()
+# The downloads screen's screenshot for the docs (run under Xvfb against a tonvela-server).
+qt_add_executable(tonvela-downloads-shots collection/downloads_shots.cpp)
+target_link_libraries(tonvela-downloads-shots PRIVATE tonvela_testsupport tonvela_coreplugin Qt6::Test)
