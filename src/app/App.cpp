@@ -2,6 +2,8 @@
 
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
+#include "library/BookmarksModel.h"
+#include "library/PlaylistsModel.h"
 #include "library/SQLiteDbProvider.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/AppShell.h"
@@ -48,6 +50,9 @@ void registerSharedModels(ModelRegistry &registry)
 {
     registry.registerModel<AppStateNotifier>([](ModelRegistry &r) { return new AppStateNotifier(r.services()); });
     registry.registerModel<AudioPlayerModel>([](ModelRegistry &r) { return new AudioPlayerModel(r.services()); });
+    // The local library's playlists and favourites.
+    registry.registerModel<PlaylistsModel>([](ModelRegistry &r) { return new PlaylistsModel(r.services()); });
+    registry.registerModel<BookmarksModel>([](ModelRegistry &r) { return new BookmarksModel(r.services()); });
 }
 
 void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)

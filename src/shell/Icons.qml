@@ -40,4 +40,7 @@ QtObject {
     readonly property string audiotrack: "\ue3a1"
     readonly property string checkBox: "\ue834"
     readonly property string checkBoxBlank: "\ue835"
+    // playlists
+    readonly property string playlistAdd: "\ue03b"
+    readonly property string dragHandle: "\ue25d"
 }
