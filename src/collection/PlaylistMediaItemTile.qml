@@ -58,8 +58,14 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: tile.dragging ? AppStateNotifier.themeData.card : "transparent"
-        border.width: tile.activeFocus ? 2 : 0
+        color: AppStateNotifier.themeData.card
+        opacity: tile.dragging ? 1 : 0
+    }
+    // The entry being carried: tinted and outlined, above its neighbours.
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(MyColors.primary.r, MyColors.primary.g, MyColors.primary.b, tile.dragging ? 0.12 : 0)
+        border.width: tile.dragging || tile.activeFocus ? 2 : 0
         border.color: MyColors.primary
     }
 

@@ -155,6 +155,8 @@ Item {
         RowLayout {
             objectName: "backupBar"
             Layout.fillWidth: true
+            // The buttons fill the bar, not the screen.
+            Layout.fillHeight: false
             Layout.preferredHeight: 40
             spacing: 0
             Repeater {

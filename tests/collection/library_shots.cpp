@@ -114,6 +114,10 @@ int main(int argc, char **argv)
         }
         ok = shot(out + QStringLiteral("/playlist-screen-drag.png"), 300) && ok;
         QTest::mouseRelease(s_window, Qt::LeftButton, {}, from + QPoint(0, 190));
+        QTest::qWait(500);
+        const auto after = QCoro::waitFor(model->getPlaylistsMedia(lists.at(0).id));
+        std::printf("after the drag, first entry %lld (was %lld)\n", after && !after->isEmpty() ? after->first().id : -1LL,
+                    songs.at(0).id);
     } else {
         ok = false;
     }

@@ -75,7 +75,9 @@ struct Fixture
     QStringList stored(qint64 id)
     {
         QStringList out;
-        for (const Media &m : *await(f.db().getAllPlaylistsMedia(id)))
+        // Held: a range-for over *await(...) would read a destroyed result.
+        const Result<QList<Media>> rows = await(f.db().getAllPlaylistsMedia(id));
+        for (const Media &m : *rows)
             out << m.title;
         return out;
     }
@@ -90,7 +92,7 @@ class TestPlaylistStates : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // The whole folder: a write-ahead log left beside a new file would be replayed into it.
+    // The whole folder: the file and its write-ahead log go together.
     void cleanup() { QDir(QFileInfo(SQLiteDbProvider::defaultFilePath()).absolutePath()).removeRecursively(); }
 
     // Positions are counted before the move; moving down lands one before.

@@ -51,7 +51,7 @@ class TestBackupService : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
     void cleanupTestCase() { m_server.stop(); }
-    // The whole folder: a write-ahead log left beside a new file would be replayed into it.
+    // The whole folder: the file and its write-ahead log go together.
     void cleanup() { QDir(QFileInfo(SQLiteDbProvider::defaultFilePath()).absolutePath()).removeRecursively(); }
 
     void roundTripThenServiceStopped()
@@ -98,7 +98,9 @@ private Q_SLOTS:
 
         auto entries = [&](qint64 id) {
             QList<Entry> out;
-            for (const Media &m : *await(f.db().getAllPlaylistsMedia(id)))
+            // Held: a range-for over *await(...) would read a destroyed result.
+            const Result<QList<Media>> rows = await(f.db().getAllPlaylistsMedia(id));
+            for (const Media &m : *rows)
                 out << Entry{m.id, m.streamUrl};
             return out;
         };

@@ -111,7 +111,9 @@ struct Fixture
     QList<qint64> entryIds(qint64 playlist)
     {
         QList<qint64> out;
-        for (const Media &m : *await(db.getAllPlaylistsMedia(playlist)))
+        // Held: a range-for over *await(...) would read a destroyed result.
+        const Result<QList<Media>> rows = await(db.getAllPlaylistsMedia(playlist));
+        for (const Media &m : *rows)
             out << m.id;
         return out;
     }
@@ -132,7 +134,7 @@ class TestLibraryBackup : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // The whole folder: a write-ahead log left beside a new file would be replayed into it.
+    // The whole folder: the file and its write-ahead log go together.
     void cleanup() { QDir(QFileInfo(SQLiteDbProvider::defaultFilePath()).absolutePath()).removeRecursively(); }
 
     // Two playlists, one with three entries of which one is a downloaded file.

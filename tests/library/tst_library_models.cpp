@@ -52,7 +52,7 @@ class TestLibraryModels : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // The whole folder: a write-ahead log left beside a new file would be replayed into it.
+    // The whole folder: the file and its write-ahead log go together.
     void cleanup() { QDir(QFileInfo(SQLiteDbProvider::defaultFilePath()).absolutePath()).removeRecursively(); }
 
     void playlistsFollowEveryChange()
