@@ -32,3 +32,7 @@ if(TARGET tonvela-server)
     target_link_libraries(bench_server_load PRIVATE tonvela_flags Qt6::Core Threads::Threads)
     add_dependencies(bench_server_load tonvela-server)
 endif()
+# The playlist reorder benchmark compares against sqlite3 itself.
+if(TARGET bench_playlist_reorder)
+    target_link_libraries(bench_playlist_reorder PRIVATE PkgConfig::SQLITE3)
+endif()

@@ -384,7 +384,7 @@ QCoro::Task<ApiResult<QString>> ApiClient::deleteAccount(const QString &email)
 
 // --- backup
 
-QCoro::Task<ApiResult<Done>> ApiClient::backupMedia(const BackupPayload &b)
+QCoro::Task<ApiResult<QString>> ApiClient::backupMedia(const BackupPayload &b)
 {
     QJsonObject p{{QStringLiteral("email"), b.email}, {QStringLiteral("type"), b.type}};
     // Each payload is a JSON array already encoded as text, sent as a string.
@@ -395,7 +395,7 @@ QCoro::Task<ApiResult<Done>> ApiClient::backupMedia(const BackupPayload &b)
         if (!value->isNull())
             p.insert(QLatin1String(key), *value);
     }
-    auto pending = request<Done>(E::backupMedia, std::move(p), nullptr);
+    auto pending = request<QString>(E::backupMedia, std::move(p), textDecoder(E::backupMedia.style));
     co_return co_await std::move(pending);
 }
 

@@ -145,8 +145,9 @@ public:
     QCoro::Task<ApiResult<QJsonObject>> resetPassword(const QString &email);
     QCoro::Task<ApiResult<QString>> deleteAccount(const QString &email);
 
-    // --- backup; the answers of backupmedia and deletemediabackup are not read
-    QCoro::Task<ApiResult<Done>> backupMedia(const BackupPayload &payload);
+    // --- backup; the answer of deletemediabackup is not read
+    // The answer body as text: a service that refuses the backup says so in it.
+    QCoro::Task<ApiResult<QString>> backupMedia(const BackupPayload &payload);
     // The answer body as text, parsed by the restore.
     QCoro::Task<ApiResult<QString>> syncMedia(const QString &email, const QString &type);
     QCoro::Task<ApiResult<Done>> deleteMediaBackup(const QString &email, const QString &type, qint64 itmid);

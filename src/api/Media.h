@@ -114,6 +114,14 @@ public:
     static Result<Media> fromJson(const QJsonObject &json);
     // Every element of a list answer; one bad element fails the whole list.
     static Result<QList<Media>> listFromJson(const QJsonValue &array);
+    // An entry of a restored backup: "itmhttp" 0 is an item played from the
+    // server (the catalogue's current fields, fromJson); any other number is
+    // a file that had been downloaded (fromDownloadedJson).
+    static Result<Media> fromBackupJson(const QJsonObject &json);
+    // The catalogue fields of the item, but the backed-up key only: its link,
+    // lyrics and chord ("itmlink", "itmlyrics", "itmchord"), every other key
+    // variant empty; `http` true, so it plays from that link.
+    static Result<Media> fromDownloadedJson(const QJsonObject &json);
 
     bool operator==(const Media &) const = default;
 };

@@ -4,6 +4,8 @@
 #include "api/ImageCache.h"
 #include "library/DownloadsModel.h"
 #include "library/FileDownloader.h"
+#include "library/BookmarksModel.h"
+#include "library/PlaylistsModel.h"
 #include "library/SQLiteDbProvider.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/AppShell.h"
@@ -52,6 +54,9 @@ void registerSharedModels(ModelRegistry &registry)
     registry.registerModel<AudioPlayerModel>([](ModelRegistry &r) { return new AudioPlayerModel(r.services()); });
     registry.registerModel<DownloadsModel>(
         [](ModelRegistry &r) { return new DownloadsModel(r.services(), r.services().downloader); });
+    // The local library's playlists and favourites.
+    registry.registerModel<PlaylistsModel>([](ModelRegistry &r) { return new PlaylistsModel(r.services()); });
+    registry.registerModel<BookmarksModel>([](ModelRegistry &r) { return new BookmarksModel(r.services()); });
 }
 
 void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)

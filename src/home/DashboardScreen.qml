@@ -11,6 +11,9 @@ Item {
     DashboardModel {
         id: dashboardModel
     }
+    FavouritesStrip {
+        id: favourites
+    }
 
     function onRetryClick() {
         dashboardModel.loadItems()
@@ -59,17 +62,18 @@ Item {
                 subtitle: "Playbacks em Alta e Populares em Tonvela"
                 listModel: dashboardModel.trendingAudios
             }
-            // The user's playlists ("Minhas Playlists") go here.
-            Loader {
-                objectName: "playlistsStripSlot"
+            // The user's playlists and favourites, following their models.
+            PlaylistsListView {
+                objectName: "playlistsStrip"
                 width: parent.width
-                visible: item !== null
+                playlists: PlaylistsModel.playlists
+                limit: 10
             }
-            // The user's favourites ("Meus Favoritos") go here.
-            Loader {
-                objectName: "favouritesStripSlot"
+            MediaListView {
+                objectName: "favouritesStrip"
                 width: parent.width
-                visible: item !== null
+                title: "Meus Favoritos"
+                listModel: favourites.items
             }
         }
     }

@@ -175,7 +175,7 @@ RoutePage {
 
     Component { id: homeTab; DashboardScreen {} }
     Component { id: latestTab; AudioScreen {} }
-    Component { id: playlistsTab; TabPlaceholder { title: "Minhas Playlists" } }
+    Component { id: playlistsTab; PlaylistsScreen { title: "Minhas Playlists" } }
     Component { id: categoriesTab; CategoriesScreen {} }
     Component { id: trendingTab; MediaScreen {} }
 }

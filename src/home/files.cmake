@@ -1,5 +1,6 @@
 list(APPEND TONVELA_SOURCES
     home/DashboardModel.cpp home/DashboardModel.h
+    home/FavouritesStrip.cpp home/FavouritesStrip.h
     home/HomePageItemState.cpp home/HomePageItemState.h
 )
 list(APPEND TONVELA_QML_FILES

@@ -44,6 +44,8 @@ QVariantList values(const QMetaObject &type, const void *gadget, const QStringLi
         const QVariant v = type.property(index).readOnGadget(gadget);
         if (isFlagColumn(column))
             out << SQLiteDbProvider::encodeFlag(v.toBool());
+        else if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            out << QVariant(); // an absent text is stored as NULL, and read back absent
         else
             out << v;
     }
@@ -93,6 +95,12 @@ QString selectSql(const QString &table, const QStringList &columns, const QStrin
 
 Result<Media> mediaFromMap(const DbRow &row)
 {
+    // A NULL column is left out of the row, so a NULL flag shows as a missing one.
+    for (const QString &flag : {QStringLiteral("canPreview"), QStringLiteral("canDownload"), QStringLiteral("isFree"),
+                                QStringLiteral("userLiked"), QStringLiteral("http")}) {
+        if (!row.contains(flag))
+            return Error{flag + QStringLiteral(": flag column is NULL")};
+    }
     Media media;
     media.playlistId = 0;
     if (Result<Done> r = assignTo(media, row); !r)

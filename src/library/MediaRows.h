@@ -21,7 +21,7 @@ const QStringList &downloadsColumns();
 bool isFlagColumn(const QString &column);
 
 // The gadget's field of each column's name; flags encoded. A column the
-// record has no field for gives NULL.
+// record has no field for, or an absent (null) text, gives NULL.
 QVariantList values(const QMetaObject &type, const void *gadget, const QStringList &columns);
 template <typename T>
 QVariantList valuesOf(const T &record, const QStringList &columns)
@@ -45,7 +45,7 @@ DbStatement insertStatement(const QString &verb, const QString &table, const QSt
 QString selectSql(const QString &table, const QStringList &columns, const QString &rest = {});
 
 // A bookmarks or media_playlists row as a Media; `playlistId` comes from the
-// row's own column when it has one.
+// row's own column when it has one. Each of the five flags must be there (not NULL).
 Result<Media> mediaFromMap(const DbRow &row);
 // The bookmarks row of an item.
 QVariantList bookmarkRow(const Media &media);

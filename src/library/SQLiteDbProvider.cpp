@@ -253,8 +253,14 @@ QFuture<Result<int>> SQLiteDbProvider::execute(const QString &sql, const QVarian
 
 QFuture<Result<Done>> SQLiteDbProvider::transaction(const QList<DbStatement> &statements)
 {
+    return transaction(std::function<QList<DbStatement>()>([statements] { return statements; }));
+}
+
+QFuture<Result<Done>> SQLiteDbProvider::transaction(std::function<QList<DbStatement>()> build)
+{
     return run<Result<Done>>(
-        [statements](sqlite3 *db) -> Result<Done> {
+        [build = std::move(build)](sqlite3 *db) -> Result<Done> {
+            const QList<DbStatement> statements = build();
             if (auto r = runStatement(db, QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr); !r.ok())
                 return r.error();
             for (const DbStatement &s : statements) {

@@ -15,6 +15,8 @@
 struct sqlite3;
 struct Downloads;
 struct Media;
+struct Playlists;
+class QJsonArray;
 
 using DbRow = QVariantMap;
 using DbRows = QList<QVariantMap>;
@@ -51,6 +53,8 @@ public:
     QFuture<Result<int>> execute(const QString &sql, const QVariantList &binds = {});
     // All or nothing.
     QFuture<Result<Done>> transaction(const QList<DbStatement> &statements);
+    // The same, with the statements built on the worker (long lists keep the UI thread free).
+    QFuture<Result<Done>> transaction(std::function<QList<DbStatement>()> build);
 
     QFuture<Result<qint64>> insertUser(const Userdata &user) override;
     QFuture<Result<std::optional<Userdata>>> getUserData() override;
@@ -71,6 +75,36 @@ public:
     // The backup projection: "media", "itmhttp", "itmlink", "itmlyrics", "itmchord".
     QFuture<Result<QList<QVariantMap>>> getAllDownloadsMap();
     // end downloads
+
+    // --- bookmarks, playlists and playlist entries (LibraryTables.cpp)
+    // Deletions return the number of rows removed; callers may leave them unawaited.
+    QFuture<Result<qint64>> bookmarkMedia(const Media &media);
+    QFuture<Result<bool>> isMediaBookmarked(const Media &media);
+    QFuture<Result<QList<Media>>> getAllMediaBookmarks();
+    QFuture<Result<int>> deleteBookmarkedMedia(qint64 mediaId);
+    // The new playlist's id.
+    QFuture<Result<qint64>> newPlaylist(const QString &title, const QString &type);
+    QFuture<Result<qint64>> newPlaylistwithID(qint64 id, const QString &title, const QString &type);
+    QFuture<Result<bool>> isPlaylistExist(qint64 playlistId);
+    QFuture<Result<QList<Playlists>>> getAllPlaylists();
+    QFuture<Result<int>> deletePlaylist(qint64 playlistId);
+    // Always adds a row: the same item may be in a playlist more than once.
+    QFuture<Result<qint64>> addMediaToPlaylists(const Media &media, qint64 playlistId);
+    // Every copy of the item in that playlist.
+    QFuture<Result<int>> removeMediaFromPlaylist(const Media &media, qint64 playlistId);
+    QFuture<Result<bool>> isMediaAddedToPlaylist(const Media &media, qint64 playlistId);
+    // In insertion order, which is the playlist's order.
+    QFuture<Result<QList<Media>>> getAllPlaylistsMedia(qint64 playlistId);
+    QFuture<Result<int>> getPlaylistsMediaCount(qint64 playlistId);
+    // The cover of the oldest entry, or the empty text.
+    QFuture<Result<QString>> getPlayListFirstMediaThumbnail(qint64 playlistId);
+    QFuture<Result<int>> deletePlaylistsMedia(qint64 playlistId);
+    // A playlist's entries replaced by `entries`, in that order, in one transaction.
+    QFuture<Result<Done>> replacePlaylistMedia(qint64 playlistId, const QList<Media> &entries);
+    // What a backup sends: one object per row, raw stored values, NULL as JSON null.
+    QFuture<Result<QJsonArray>> getAllMediaBookmarksMap();
+    QFuture<Result<QJsonArray>> getAllMediaPlaylistsFiles();
+    QFuture<Result<QJsonArray>> getAllPlaylistsMap();
 
     // How many times the file was opened (it must be once per run).
     int openCount() const { return m_openCount.load(); }

@@ -42,4 +42,7 @@ QtObject {
     readonly property string checkBoxBlank: "\ue835"
     // downloads
     readonly property string deleteBin: "\ue872"
+    // playlists
+    readonly property string playlistAdd: "\ue03b"
+    readonly property string dragHandle: "\ue25d"
 }

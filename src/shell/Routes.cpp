@@ -6,8 +6,8 @@ const QList<Route> &table()
 {
     static const QList<Route> routes = {
         {QStringLiteral("/home"), QStringLiteral("HomePage")},
-        {QStringLiteral("/addplaylists"), {}},
-        {QStringLiteral("/playlistsmedia"), {}},
+        {QStringLiteral("/addplaylists"), QStringLiteral("AddPlaylistScreen")},
+        {QStringLiteral("/playlistsmedia"), QStringLiteral("PlaylistMediaScreen")},
         {QStringLiteral("/categoriesmedia"), QStringLiteral("CategoriesMediaScreen")},
         {QStringLiteral("/videoplayer"), {}},
         {QStringLiteral("/livetvplayer"), {}},

@@ -245,9 +245,15 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(latest).contains(QStringLiteral("Novos Playbacks de todas as categorias")));
         QVERIFY(visibleTexts(trending).contains(QStringLiteral("Nenhum item para exibir")));
         QVERIFY(!visibleTexts(latest).contains(QStringLiteral("Nenhum item para exibir")));
-        // The library strips keep their places without content of their own.
-        QVERIFY(!shown(find(sections, QStringLiteral("playlistsStripSlot"))));
-        QVERIFY(!shown(find(sections, QStringLiteral("favouritesStripSlot"))));
+        // The library strips follow, empty on a new installation.
+        QQuickItem *playlists = find(sections, QStringLiteral("playlistsStrip"));
+        QQuickItem *favourites = find(sections, QStringLiteral("favouritesStrip"));
+        QVERIFY(playlists && favourites);
+        QVERIFY(trending->y() < playlists->y());
+        QVERIFY(playlists->y() < favourites->y());
+        QVERIFY(visibleTexts(playlists).contains(QStringLiteral("Nenhum item para exibir")));
+        QVERIFY(visibleTexts(favourites).contains(QStringLiteral("Meus Favoritos")));
+        QVERIFY(visibleTexts(favourites).contains(QStringLiteral("Nenhum item para exibir")));
     }
 
     // The listing tab: header row, tiles, footer texts, a failed later page.

@@ -26,3 +26,18 @@ if(TARGET tonvela-server)
     endfunction()
     cmake_language(DEFER CALL tonvela_downloader_env)
 endif()
+
+# Bookmarks, playlists and their entries: the tables, the models, backup and restore.
+tonvela_add_test(tst_library_tables SOURCES library/tst_library_tables.cpp)
+tonvela_add_test(tst_library_models SOURCES library/tst_library_models.cpp)
+tonvela_add_test(tst_library_backup SOURCES library/tst_library_backup.cpp)
+# Backup and restore against the reference service, over the catalogue the server tests seed once.
+if(TARGET tonvela-server)
+    tonvela_add_test(tst_backup_service SOURCES library/tst_backup_service.cpp LIBS tonvela_servertest LABELS server)
+    set_tests_properties(tst_backup_service PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
+    # The server tests define their environment after this file is read.
+    function(tonvela_backup_service_env)
+        set_tests_properties(tst_backup_service PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
+    endfunction()
+    cmake_language(DEFER CALL tonvela_backup_service_env)
+endif()
