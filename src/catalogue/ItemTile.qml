@@ -106,11 +106,10 @@ Item {
                     font: TextStyles.caption.font
                     color: TextStyles.caption.color
                 }
-                // The item's actions menu goes here.
-                Loader {
-                    id: menuSlot
+                MediaPopupMenu {
                     objectName: "mediaMenuSlot"
                     Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    item: tile.listModel.get(tile.index)
                 }
             }
         }

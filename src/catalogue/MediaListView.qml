@@ -139,12 +139,12 @@ Column {
                     font.bold: true
                     color: "#78909c"
                 }
-                // The item's actions menu goes here.
-                Loader {
+                MediaPopupMenu {
                     id: menuSlot
                     objectName: "mediaMenuSlot"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
+                    item: strip.listModel.get(card.index)
                 }
             }
         }

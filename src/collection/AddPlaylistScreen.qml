@@ -31,6 +31,11 @@ RoutePage {
 
         ItemDelegate {
             id: newPlaylistRow
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
+            Accessible.name: text
             objectName: "newPlaylistRow"
             Layout.fillWidth: true
             Layout.preferredHeight: 70
@@ -49,6 +54,8 @@ RoutePage {
                     }
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: newPlaylistRow.text
                     font.bold: true
@@ -68,6 +75,8 @@ RoutePage {
             Layout.fillHeight: true
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: PlaylistsModel.count === 0
@@ -121,6 +130,11 @@ RoutePage {
         }
         footer: DialogButtonBox {
             Button {
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { shown: parent.visualFocus }
+                Accessible.name: text
                 objectName: "newPlaylistCancel"
                 text: "Cancelar"
                 flat: true
@@ -128,6 +142,11 @@ RoutePage {
                 onClicked: newDialog.close()
             }
             Button {
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { shown: parent.visualFocus }
+                Accessible.name: text
                 objectName: "newPlaylistOk"
                 text: "Ok"
                 flat: true

@@ -87,6 +87,8 @@ FocusScope {
                 RowLayout {
                     Layout.fillWidth: true
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "tileCategory"
                         Layout.fillWidth: true
                         text: tile.category
@@ -97,6 +99,8 @@ FocusScope {
                         color: TextStyles.caption.color
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "tileDuration"
                         text: TimUtil.timeFormatter(tile.duration)
                         font: TextStyles.caption.font
@@ -104,6 +108,8 @@ FocusScope {
                     }
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "tileTitle"
                     Layout.fillWidth: true
                     text: tile.title
@@ -122,6 +128,8 @@ FocusScope {
                     Layout.preferredHeight: 40
                     spacing: 0
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "tileType"
                         Layout.fillWidth: true
                         text: tile.mediaType.length ? tile.mediaType.charAt(0).toUpperCase() + tile.mediaType.slice(1) : ""
@@ -156,6 +164,8 @@ FocusScope {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "tileError"
             Layout.fillWidth: true
             visible: tile.error.length > 0

@@ -71,6 +71,8 @@ RoutePage {
     }
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "emptyDownloads"
         anchors.centerIn: parent
         visible: list.count === 0

@@ -7,6 +7,10 @@ import Tonvela
 // A tap on the row or the box adds the item, or removes every copy of it.
 ItemDelegate {
     id: row
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing { shown: parent.visualFocus }
     objectName: "playlistItemsRow"
     required property var modelData
     required property var media
@@ -39,6 +43,8 @@ ItemDelegate {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: row.modelData.title
                 textFormat: Text.PlainText
@@ -49,6 +55,8 @@ ItemDelegate {
                 color: AppStateNotifier.themeData.text
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "playlistCount"
                 text: summary.countText
                 font.bold: true
@@ -57,6 +65,10 @@ ItemDelegate {
             }
         }
         CheckBox {
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             objectName: "playlistCheck"
             checked: summary.added
             Accessible.name: row.modelData.title

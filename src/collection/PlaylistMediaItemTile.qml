@@ -142,6 +142,8 @@ FocusScope {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: tile.category
                     textFormat: Text.PlainText
@@ -151,12 +153,16 @@ FocusScope {
                     color: TextStyles.caption.color
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: TimUtil.timeFormatter(tile.duration)
                     font: TextStyles.caption.font
                     color: TextStyles.caption.color
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "entryTitle"
                 Layout.fillWidth: true
                 text: tile.title
@@ -173,6 +179,8 @@ FocusScope {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: Number(tile.viewsCount) !== 0 ? tile.viewsCount + " view(s)" : ""
                     font: TextStyles.caption.font

@@ -50,12 +50,16 @@ RoutePage {
             visible: screenState.count !== 0
             spacing: 12
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: "Minhas Playlists"
                 font.bold: true
                 font.pixelSize: 15
                 color: AppStateNotifier.themeData.text
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "entryCount"
                 Layout.fillWidth: true
                 text: screenState.count + " items"
@@ -64,6 +68,11 @@ RoutePage {
             }
             Button {
                 id: playAll
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { shown: parent.visualFocus }
+                Accessible.name: text
                 objectName: "playAllButton"
                 visible: screenState.count > 0
                 text: "Play All"
@@ -98,6 +107,8 @@ RoutePage {
             Layout.fillHeight: true
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: screenState.entries.count === 0

@@ -38,6 +38,8 @@ Column {
         height: 60
         visible: strip.playlists.length === 0
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "emptyStripText"
             anchors.centerIn: parent
             text: "Nenhum item para exibir"
@@ -84,6 +86,8 @@ Column {
                     source: summary.thumbnail
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: 180
                     text: card.modelData.title
                     textFormat: Text.PlainText

@@ -25,6 +25,8 @@ Item {
             Layout.fillHeight: true
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: PlaylistsModel.count === 0
@@ -95,6 +97,8 @@ Item {
                             Layout.fillWidth: true
                             spacing: 2
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "playlistTitle"
                                 Layout.fillWidth: true
                                 text: row.modelData.title
@@ -106,6 +110,8 @@ Item {
                                 color: AppStateNotifier.themeData.text
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "playlistCount"
                                 text: summary.countText
                                 font.bold: true
@@ -115,6 +121,10 @@ Item {
                         }
                         ToolButton {
                             id: menuButton
+                            Accessible.onPressAction: clicked()
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                            FocusRing { shown: parent.visualFocus }
                             objectName: "playlistMenuButton"
                             Accessible.name: "Mais opções"
                             ToolTip.visible: hovered
@@ -213,6 +223,11 @@ Item {
         }
         footer: DialogButtonBox {
             Button {
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { shown: parent.visualFocus }
+                Accessible.name: text
                 objectName: "clearCancel"
                 text: "Cancelar"
                 flat: true
@@ -220,6 +235,11 @@ Item {
                 onClicked: clearDialog.close()
             }
             Button {
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { shown: parent.visualFocus }
+                Accessible.name: text
                 objectName: "clearOk"
                 text: "Ok"
                 flat: true
@@ -266,6 +286,11 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { shown: parent.visualFocus }
+                    Accessible.name: text
                     objectName: "deleteCancel"
                     text: "Cancelar"
                     flat: true
@@ -273,6 +298,11 @@ Item {
                     onClicked: deleteDialog.close()
                 }
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { shown: parent.visualFocus }
+                    Accessible.name: text
                     objectName: "deleteDeviceOnly"
                     text: "Somente dispositivo"
                     flat: true
@@ -283,6 +313,11 @@ Item {
                     }
                 }
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { shown: parent.visualFocus }
+                    Accessible.name: text
                     objectName: "deleteDeviceAndBackup"
                     text: "Dispositivo e Backup"
                     flat: true

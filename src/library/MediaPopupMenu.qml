@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQml.Models
 import Tonvela
 
 // The three-dot menu of a media tile. What it offers depends on where it is
@@ -8,10 +9,7 @@ import Tonvela
 // a download takes (the player passes the key being played).
 ToolButton {
     id: menuButton
-    Accessible.onPressAction: clicked()
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-    FocusRing { shown: parent.visualFocus }
+    objectName: "mediaMenuButton"
     property var item
     property bool downloadsFlag: false
     property bool playlistFlag: false
@@ -20,11 +18,62 @@ ToolButton {
     property string lyrics: item ? item.lyrics : ""
     property string chord: item ? item.chord : ""
     property color glyphColor: "grey"
+    // Worked out afresh each time the menu opens.
+    property var entries: []
 
     Accessible.name: "Mais opções"
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing { shown: parent.visualFocus }
+    ToolTip.visible: hovered
+    ToolTip.text: "Mais opções"
+    ToolTip.delay: 600
     contentItem: Icon {
         glyph: Icons.moreVert
         size: 22
         color: menuButton.glyphColor
+    }
+
+    onClicked: {
+        if (!item)
+            return
+        entries = MediaMenuActions.entries(item, downloadsFlag, playlistFlag)
+        menuLoader.active = true
+        (menuLoader.item as Menu).popup(menuButton, 0, menuButton.height)
+    }
+
+    function choose(entry: string) {
+        if (menuLoader.item)
+            (menuLoader.item as Menu).close()
+        if (entry === "Compartilhar")
+            ShareFile.shareFile(menuButton.item)
+        else
+            MediaMenuActions.choose(entry, menuButton.item, menuButton.playlistId, menuButton.address,
+                                    menuButton.lyrics, menuButton.chord)
+    }
+
+    // Made on first use: a list shows many of these buttons.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: Menu {
+            id: menu
+            objectName: "mediaMenu"
+            Instantiator {
+                model: menuButton.entries
+                delegate: MenuItem {
+                    required property string modelData
+                    objectName: "menuEntry_" + modelData
+                    text: modelData
+                    height: 48
+                    Accessible.name: text
+                    Accessible.onPressAction: menuButton.choose(modelData)
+                    onTriggered: menuButton.choose(modelData)
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
+            }
+        }
     }
 }

@@ -7,6 +7,7 @@ list(APPEND TONVELA_SOURCES
     library/FileDownloader.cpp library/FileDownloader.h
     library/LibraryEvents.h
     library/MediaMenu.cpp library/MediaMenu.h
+    library/MediaMenuActions.cpp library/MediaMenuActions.h
     library/MediaRows.cpp library/MediaRows.h
     library/Schema.cpp library/Schema.h
     library/Utility.cpp library/Utility.h

@@ -4,13 +4,12 @@ import QtQuick.Layouts
 import Tonvela
 
 // The audio player's action bar: queue, lyric and chord colours, auto-play and
-// repeat, with slots for the download button and the item actions menu.
+// repeat, the download button and the item actions menu.
 Item {
     id: bar
     property MediaPlayerModel counters
     // Shown only for catalogue items; given `item`, `streamUrl`, `lyrics`, `chord`.
     property Component downloadDelegate: downloadButton
-    property Component menuDelegate: null
     readonly property bool dialogOpen: picker.opened
 
     implicitHeight: 50
@@ -105,10 +104,13 @@ Item {
             name: AudioPlayerModel.isRepeatMode ? "Repetir esta faixa: ligado" : "Repetir esta faixa: desligado"
             onClicked: AudioPlayerModel.changeRepeat()
         }
-        Loader {
-            active: bar.menuDelegate !== null && AudioPlayerModel.hasCurrentMedia
-            visible: active
-            sourceComponent: bar.menuDelegate
+        MediaPopupMenu {
+            visible: AudioPlayerModel.hasCurrentMedia
+            item: AudioPlayerModel.currentMedia
+            address: AudioPlayerModel.currentStreamLink
+            lyrics: AudioPlayerModel.currentLyrics
+            chord: AudioPlayerModel.currentChord
+            glyphColor: "white"
         }
     }
 

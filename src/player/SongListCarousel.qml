@@ -9,8 +9,6 @@ import Tonvela
 ListView {
     id: list
     property MediaPlayerModel counters
-    // The item actions menu of a row, given `mediaItem`, `streamUrl`, `lyrics` and `chord`.
-    property Component menuDelegate: null
 
     clip: true
     spacing: 4
@@ -94,14 +92,14 @@ ListView {
                     textFormat: Text.PlainText
                 }
             }
-            Loader {
+            // The row being played downloads in the key being played.
+            MediaPopupMenu {
                 Layout.rightMargin: 6
-                active: list.menuDelegate !== null
-                sourceComponent: list.menuDelegate
-                property var mediaItem: row.modelData
-                property string streamUrl: AudioPlayerModel.currentStreamLink
-                property string lyrics: AudioPlayerModel.currentLyrics
-                property string chord: AudioPlayerModel.currentChord
+                item: row.modelData
+                address: row.playing ? AudioPlayerModel.currentStreamLink : row.modelData.streamUrl
+                lyrics: row.playing ? AudioPlayerModel.currentLyrics : row.modelData.lyrics
+                chord: row.playing ? AudioPlayerModel.currentChord : row.modelData.chord
+                glyphColor: "white"
             }
         }
     }
