@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -6,7 +5,8 @@ import Tonvela
 
 // The rows of a thread in their three states: loading (an indicator), empty
 // (the retry panel) and filled, with "Carregue mais" first while older rows
-// exist. Serves the comments and the replies screens alike.
+// exist. Serves the comments and the replies screens alike. Not a bound
+// component file: Qt 6.4 does not create a bound ListView header.
 Item {
     id: lists
     required property CommentThreadModel thread

@@ -4,6 +4,7 @@
 // Controls are driven by mouse, keyboard and the accessibility Press action.
 #include "api/HttpApiClient.h"
 #include "comments/CommentText.h"
+#include "comments/CommentThreadModel.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/RouteArguments.h"
@@ -124,6 +125,11 @@ private Q_SLOTS:
                                          {QStringLiteral("email"), kMarcos},
                                          {QStringLiteral("media"), kMedia}});
         QCOMPARE(seeded.json.value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
+        // And one that stays, so the bar has a count to show at the end.
+        server.post(QStringLiteral("makecomment"),
+                    {{QStringLiteral("content"), Utility::getBase64EncodedString(QStringLiteral("Linda música"))},
+                     {QStringLiteral("email"), kMarcos},
+                     {QStringLiteral("media"), kMedia}});
         const int before = serverTotal(kAna);
 
         Window w(QUrl(server.base()));
@@ -163,7 +169,8 @@ private Q_SLOTS:
         // Post, typed and sent by keyboard.
         QQuickItem *field = w.find(QStringLiteral("composerField"));
         field->forceActiveFocus();
-        QTest::keyClicks(w.window, QStringLiteral("Cantei no tom certo"));
+        for (char c : QByteArrayLiteral("Cantei no tom certo"))
+            QTest::keyClick(w.window, c);
         QTest::keyClick(w.window, Qt::Key_Return);
         QTRY_VERIFY(w.row(QStringLiteral("Cantei no tom certo")));
         QTRY_COMPARE(field->property("text").toString(), QString());
@@ -189,7 +196,7 @@ private Q_SLOTS:
         // Reply: the row shows no count until the replies screen hands one back.
         QVERIFY(!w.find(QStringLiteral("replyCount"), mine));
         QVERIFY(!w.find(QStringLiteral("repliesLabel"), mine));
-        w.click(w.find(QStringLiteral("replyButton"), mine));
+        QVERIFY(press(w.find(QStringLiteral("replyButton"), mine)));
         QVERIFY(w.settledOn(QStringLiteral("RepliesScreen")));
         QTRY_VERIFY(w.find(QStringLiteral("retryPanel")));
         QQuickItem *replyField = w.find(QStringLiteral("composerField"), w.page());
@@ -212,7 +219,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.row(markup));
 
         // Delete one's own after confirming in the alert.
-        w.click(w.find(QStringLiteral("deleteButton"), w.row(QStringLiteral("Cantei no tom +2"))));
+        QTRY_VERIFY(!w.find(QStringLiteral("reportOk")));
+        QVERIFY(press(w.find(QStringLiteral("deleteButton"), w.row(QStringLiteral("Cantei no tom +2")))));
         QQuickItem *ok = nullptr;
         QTRY_VERIFY((ok = [&]() -> QQuickItem * {
             for (QQuickItem *i : w.items()) {
@@ -232,6 +240,8 @@ private Q_SLOTS:
         QVERIFY(w.settledOn(QStringLiteral("PlayPage")));
         const int after = serverTotal(kAna);
         QCOMPARE(after, before - 1); // one posted, one reported, one deleted
+        QVERIFY(after > 0);
+        QTRY_VERIFY(w.find(QStringLiteral("commentsCount")));
         QTRY_COMPARE(w.find(QStringLiteral("commentsCount"))->property("text").toString(), QString::number(after));
         // Nothing ever asked for the picture in the comment.
         QCOMPARE(pictures.connections, 0);
