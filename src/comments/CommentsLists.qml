@@ -106,6 +106,7 @@ Item {
                 }
                 palette.buttonText: "white"
                 onClicked: {
+                    lists.stickToEnd = false
                     list.offsetBeforeMore = list.contentY - list.originY
                     lists.thread.loadMoreComments()
                 }
@@ -159,11 +160,37 @@ Item {
         }
     }
 
-    // Once laid out, the newest row comes into view.
+    // Once laid out, the newest row comes into view; rows that settle their
+    // height just after (wrapped text) keep it there for a moment.
     Timer {
         id: toEnd
         interval: 50
-        onTriggered: list.positionViewAtEnd()
+        onTriggered: {
+            list.positionViewAtEnd()
+            lists.stickToEnd = true
+            followEnd.restart()
+        }
+    }
+    Timer {
+        id: followEnd
+        interval: 400
+    }
+    // A view left at its end stays there when rows or the view change height
+    // (the own-row actions after a sign-in, the composer growing).
+    property bool stickToEnd: false
+    Connections {
+        target: list
+        function onMovementEnded() {
+            lists.stickToEnd = list.atYEnd
+        }
+        function onContentHeightChanged() {
+            if (followEnd.running || lists.stickToEnd)
+                list.positionViewAtEnd()
+        }
+        function onHeightChanged() {
+            if (lists.stickToEnd)
+                list.positionViewAtEnd()
+        }
     }
     Connections {
         target: lists.thread
@@ -171,6 +198,7 @@ Item {
             toEnd.restart()
         }
         function onOlderPageInserted(rows: int) {
+            lists.stickToEnd = false
             list.forceLayout()
             list.contentY = list.originY + list.offsetBeforeMore
         }

@@ -14,7 +14,7 @@ Dialog {
 
     objectName: "reportDialog"
     anchors.centerIn: Overlay.overlay
-    width: Math.min(420, (parent ? parent.width : 420) - 48)
+    width: Math.min(520, (parent ? parent.width : 520) - 48)
     modal: true
     closePolicy: Popup.CloseOnEscape
     visible: thread.reportOpen

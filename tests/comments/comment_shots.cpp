@@ -5,6 +5,7 @@
 // Usage: tonvela-comment-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
+#include "comments/CommentText.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/Preferences.h"
 #include "shell/RouteArguments.h"
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -99,6 +101,18 @@ int main(int argc, char **argv)
         for (const Media &m : *page) {
             if (m.id == 1)
                 item = m;
+        }
+    }
+    // Replies on two of the newest comments, so the thread shows reply counts.
+    const auto newest = QCoro::waitFor(w.api.loadComments(item.id, 0));
+    if (newest && newest->comments.size() > 3) {
+        const QString by = QStringLiteral("rafael.costa@example.com");
+        for (int k : {1, 3}) {
+            const qint64 parent = newest->comments.at(k).value(QStringLiteral("id")).toInteger();
+            for (int n = 0; n < k; ++n) {
+                const QString text = Utility::getBase64EncodedString(QStringLiteral("Concordo! Também achei."));
+                (void)QCoro::waitFor(w.api.replyComment({text, by, parent}));
+            }
         }
     }
     CommentsArguement arguments;
