@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -5,8 +6,7 @@ import Tonvela
 
 // The rows of a thread in their three states: loading (an indicator), empty
 // (the retry panel) and filled, with "Carregue mais" first while older rows
-// exist. Serves the comments and the replies screens alike. Not a bound
-// component file: Qt 6.4 does not create a bound ListView header.
+// exist. Serves the comments and the replies screens alike.
 Item {
     id: lists
     required property CommentThreadModel thread
@@ -67,6 +67,28 @@ Item {
         }
     }
 
+    LoadMoreHeaderSource { id: headerSource }
+    // The header is made by the list: its size and model are set here.
+    Binding {
+        target: list.headerItem
+        property: "width"
+        value: list.width
+    }
+    Binding {
+        target: list.headerItem
+        property: "thread"
+        value: lists.thread
+    }
+    Connections {
+        target: list.headerItem as LoadMoreHeader
+        function onLoadMoreRequested() {
+            lists.stickToEnd = false
+            followEnd.stop()
+            list.offsetBeforeMore = list.contentY - list.originY
+            lists.thread.loadMoreComments()
+        }
+    }
+
     ListView {
         id: list
         objectName: "threadList"
@@ -80,46 +102,7 @@ Item {
         // Offset from the top when "Carregue mais" was pressed.
         property real offsetBeforeMore: 0
 
-        header: Item {
-            width: list.width
-            height: lists.thread.hasMore ? 30 : 0
-            visible: lists.thread.hasMore
-            Button {
-                id: loadMore
-                objectName: "loadMoreButton"
-                anchors.centerIn: parent
-                height: 30
-                visible: !lists.thread.loadingMore
-                text: "Carregue mais"
-                font.capitalization: Font.MixedCase
-                topInset: 0
-                bottomInset: 0
-                Accessible.name: text
-                Accessible.onPressAction: loadMore.clicked()
-                Keys.onReturnPressed: loadMore.clicked()
-                Keys.onEnterPressed: loadMore.clicked()
-                background: Rectangle {
-                    radius: 20
-                    color: MyColors.primary
-                    border.width: loadMore.visualFocus ? 2 : 0
-                    border.color: AppStateNotifier.themeData.text
-                }
-                palette.buttonText: "white"
-                onClicked: {
-                    lists.stickToEnd = false
-                    list.offsetBeforeMore = list.contentY - list.originY
-                    lists.thread.loadMoreComments()
-                }
-            }
-            BusyIndicator {
-                objectName: "loadMoreBusy"
-                anchors.centerIn: parent
-                width: 24
-                height: 24
-                running: lists.thread.loadingMore
-                visible: running
-            }
-        }
+        header: headerSource.component
 
         delegate: Column {
             id: entry
@@ -175,6 +158,19 @@ Item {
         id: followEnd
         interval: 400
     }
+    // The list keeps the rows on screen in place when rows go in above them;
+    // here the offset from the top is what stays, once the rows are laid out.
+    Timer {
+        id: keepOffset
+        interval: 0
+        onTriggered: {
+            list.forceLayout()
+            if (list.offsetBeforeMore <= 0)
+                list.positionViewAtBeginning()
+            else
+                list.contentY = list.originY + list.offsetBeforeMore
+        }
+    }
     // A view left at its end stays there when rows or the view change height
     // (the own-row actions after a sign-in, the composer growing).
     property bool stickToEnd: false
@@ -199,8 +195,8 @@ Item {
         }
         function onOlderPageInserted(rows: int) {
             lists.stickToEnd = false
-            list.forceLayout()
-            list.contentY = list.originY + list.offsetBeforeMore
+            followEnd.stop()
+            keepOffset.restart()
         }
     }
 }

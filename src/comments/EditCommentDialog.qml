@@ -17,13 +17,13 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     visible: thread.editOpen
     onClosed: thread.cancelEdit()
-    onOpened: field.forceActiveFocus()
 
+    // No ids below: the content is built with the dialog, not deferred.
     contentItem: ScrollView {
-        implicitHeight: Math.min(field.implicitHeight, 200)
+        implicitHeight: Math.min(contentHeight, 200)
         TextArea {
-            id: field
             objectName: "editField"
+            focus: true
             text: dialog.thread.editText
             onTextChanged: dialog.thread.editText = text
             textFormat: TextEdit.PlainText

@@ -19,7 +19,6 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     visible: thread.reportOpen
     onClosed: thread.cancelReport()
-    onOpened: reasons.forceActiveFocus()
 
     background: Rectangle {
         radius: 20
@@ -44,8 +43,8 @@ Dialog {
             color: AppStateNotifier.themeData.divider
         }
         ListView {
-            id: reasons
             objectName: "reportReasons"
+            focus: true
             Layout.fillWidth: true
             implicitHeight: Math.min(contentHeight, dialog.windowHeight * 0.4)
             clip: true
@@ -53,7 +52,6 @@ Dialog {
             currentIndex: dialog.thread.reportReason
             keyNavigationEnabled: true
             delegate: RadioDelegate {
-                id: reason
                 required property int index
                 required property string modelData
                 width: ListView.view.width

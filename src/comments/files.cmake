@@ -11,6 +11,8 @@ list(APPEND TONVELA_QML_FILES
     comments/CommentsMediaHeader.qml
     comments/CommentsScreen.qml
     comments/EditCommentDialog.qml
+    comments/LoadMoreHeader.qml
+    comments/LoadMoreHeaderSource.qml
     comments/RepliesScreen.qml
     comments/ReportCommentDialog.qml
     comments/ThreadAction.qml
