@@ -262,9 +262,11 @@ QCoro::Task<ApiResult<QString>> ApiClient::likeUnlikeMedia(qint64 mediaId, const
 
 // --- comments and replies
 
-QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadComments(qint64 mediaId, qint64 fromId)
+QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadComments(qint64 mediaId, qint64 fromId, const QString &viewer)
 {
     QJsonObject p{{QStringLiteral("id"), number(fromId)}, {QStringLiteral("media"), number(mediaId)}};
+    if (!viewer.isEmpty())
+        p.insert(QStringLiteral("email"), viewer);
     auto pending = mapped<CommentsPage>(E::loadComments, std::move(p), &CommentsPage::fromJson);
     co_return co_await std::move(pending);
 }
@@ -288,16 +290,20 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::editComment(const CommentEdit &ed
     co_return co_await std::move(pending);
 }
 
-QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteComment(qint64 id, qint64 mediaId)
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteComment(qint64 id, qint64 mediaId, const QString &email)
 {
-    QJsonObject p{{QStringLiteral("id"), number(id)}, {QStringLiteral("media"), number(mediaId)}};
+    QJsonObject p{{QStringLiteral("id"), number(id)},
+                  {QStringLiteral("media"), number(mediaId)},
+                  {QStringLiteral("email"), email}};
     auto pending = mapped<QJsonObject>(E::deleteComment, std::move(p), &wholeObject);
     co_return co_await std::move(pending);
 }
 
-QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadReplies(qint64 commentId, qint64 fromId)
+QCoro::Task<ApiResult<CommentsPage>> ApiClient::loadReplies(qint64 commentId, qint64 fromId, const QString &viewer)
 {
     QJsonObject p{{QStringLiteral("id"), number(fromId)}, {QStringLiteral("comment"), number(commentId)}};
+    if (!viewer.isEmpty())
+        p.insert(QStringLiteral("email"), viewer);
     auto pending = mapped<CommentsPage>(E::loadReplies, std::move(p), &CommentsPage::fromJson);
     co_return co_await std::move(pending);
 }
@@ -321,9 +327,11 @@ QCoro::Task<ApiResult<QJsonObject>> ApiClient::editReply(const CommentEdit &edit
     co_return co_await std::move(pending);
 }
 
-QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteReply(qint64 id, qint64 commentId)
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::deleteReply(qint64 id, qint64 commentId, const QString &email)
 {
-    QJsonObject p{{QStringLiteral("id"), number(id)}, {QStringLiteral("comment"), number(commentId)}};
+    QJsonObject p{{QStringLiteral("id"), number(id)},
+                  {QStringLiteral("comment"), number(commentId)},
+                  {QStringLiteral("email"), email}};
     auto pending = mapped<QJsonObject>(E::deleteReply, std::move(p), &wholeObject);
     co_return co_await std::move(pending);
 }

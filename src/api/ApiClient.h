@@ -126,15 +126,17 @@ public:
     QCoro::Task<ApiResult<QString>> updateMediaTotalViews(qint64 mediaId);
     QCoro::Task<ApiResult<QString>> likeUnlikeMedia(qint64 mediaId, const QString &email, const QString &action);
 
-    // --- comments and replies; `fromId` 0 asks for the newest page
-    QCoro::Task<ApiResult<CommentsPage>> loadComments(qint64 mediaId, qint64 fromId);
+    // --- comments and replies; `fromId` 0 asks for the newest page. A signed-in
+    // `viewer` is sent as "email" so that what they reported stays hidden.
+    QCoro::Task<ApiResult<CommentsPage>> loadComments(qint64 mediaId, qint64 fromId, const QString &viewer = {});
     QCoro::Task<ApiResult<QJsonObject>> makeComment(const CommentPost &post);
     QCoro::Task<ApiResult<QJsonObject>> editComment(const CommentEdit &edit);
-    QCoro::Task<ApiResult<QJsonObject>> deleteComment(qint64 id, qint64 mediaId);
-    QCoro::Task<ApiResult<CommentsPage>> loadReplies(qint64 commentId, qint64 fromId);
+    // The author's e-mail goes along: the server deletes only its author's own.
+    QCoro::Task<ApiResult<QJsonObject>> deleteComment(qint64 id, qint64 mediaId, const QString &email);
+    QCoro::Task<ApiResult<CommentsPage>> loadReplies(qint64 commentId, qint64 fromId, const QString &viewer = {});
     QCoro::Task<ApiResult<QJsonObject>> replyComment(const CommentPost &post);
     QCoro::Task<ApiResult<QJsonObject>> editReply(const CommentEdit &edit);
-    QCoro::Task<ApiResult<QJsonObject>> deleteReply(qint64 id, qint64 commentId);
+    QCoro::Task<ApiResult<QJsonObject>> deleteReply(qint64 id, qint64 commentId, const QString &email);
     QCoro::Task<ApiResult<QJsonObject>> reportComment(const CommentReport &report);
 
     // --- accounts; nothing of these requests is ever logged

@@ -104,6 +104,37 @@ Item {
             name: AudioPlayerModel.isRepeatMode ? "Repetir esta faixa: ligado" : "Repetir esta faixa: desligado"
             onClicked: AudioPlayerModel.changeRepeat()
         }
+        // The item's comment thread; the count is what that screen hands back.
+        AbstractButton {
+            objectName: "commentsButton"
+            visible: bar.counters !== null && AudioPlayerModel.hasCurrentMedia
+                     && AudioPlayerModel.currentMedia.http
+            focusPolicy: Qt.TabFocus
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
+            Accessible.role: Accessible.Button
+            Accessible.name: "Comentários"
+            Accessible.description: bar.counters ? String(bar.counters.totalComments) : ""
+            ToolTip.visible: hovered
+            ToolTip.text: "Comentários"
+            ToolTip.delay: 600
+            onClicked: bar.counters.openComments()
+            contentItem: RowLayout {
+                spacing: 4
+                Icon { glyph: Icons.comment; color: "white"; size: 24 }
+                Text {
+                    objectName: "commentsCount"
+                    visible: bar.counters !== null && bar.counters.totalComments !== 0
+                    text: bar.counters ? bar.counters.totalComments : ""
+                    color: "white"
+                    font.bold: true
+                    font.pixelSize: 16
+                    Accessible.ignored: true
+                }
+            }
+        }
         MediaPopupMenu {
             visible: AudioPlayerModel.hasCurrentMedia
             item: AudioPlayerModel.currentMedia

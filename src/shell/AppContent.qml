@@ -69,10 +69,12 @@ Item {
         function onPopRequested(result: var) {
             if (stack.depth <= 1)
                 return
-            const token = (stack.currentItem as RoutePage).navToken
+            const top = stack.currentItem as RoutePage
+            const token = top ? top.navToken : 0
+            const handedBack = result === undefined && top ? top.routeResult : result
             stack.pop()
             if (token)
-                Navigator.pageClosed(token, result)
+                Navigator.pageClosed(token, handedBack)
         }
     }
 

@@ -23,6 +23,12 @@ QtObject {
     readonly property string skipNext: "\ue044"
     readonly property string skipPrevious: "\ue045"
     readonly property string moreVert: "\ue5d4"
+    // comments
+    readonly property string comment: "\ue0b9"
+    readonly property string send: "\ue163"
+    readonly property string edit: "\ue3c9"
+    readonly property string deleteForever: "\ue872"
+    readonly property string report: "\ue160"
     readonly property string refresh: "\ue5d5"
     readonly property string wifiOff: "\ue648"
     readonly property string fastRewind: "\ue020"

@@ -7,6 +7,9 @@ Page {
     property string routeName
     property var routeArguments
     property int navToken: 0
+    // What the screen hands back when it is closed without a result of its own
+    // (Esc, the system's back); undefined hands back nothing.
+    property var routeResult: undefined
 
     // The screen in front takes the keyboard: Tab starts from its first
     // control, and nothing left focused on the screen behind acts on keys.
