@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 #include <QFileInfo>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -48,6 +49,16 @@ void registerSharedModels(ModelRegistry &registry)
 {
     registry.registerModel<AppStateNotifier>([](ModelRegistry &r) { return new AppStateNotifier(r.services()); });
     registry.registerModel<AudioPlayerModel>([](ModelRegistry &r) { return new AudioPlayerModel(r.services()); });
+
+    // The account calls carry the signed-in user's session token.
+    if (ApiClient *api = registry.services().api) {
+        api->setSessionSource([r = QPointer<ModelRegistry>(&registry)]() -> ApiSession {
+            if (!r)
+                return {};
+            const auto &user = r->get<AppStateNotifier>()->user();
+            return user ? ApiSession{user->email, user->token} : ApiSession{};
+        });
+    }
 }
 
 void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
