@@ -34,22 +34,22 @@ PATH="$work/bin:$PATH" HOME="$home" XDG_RUNTIME_DIR="$home" xvfb-run -a -s "-scr
   shot() { sleep "${2:-1.5}"; import -window root "$out/$1"; echo "saved $out/$1"; }
   key() { xdotool key --delay 80 "$@"; }
   sleep 5
-  # The app bar'"'"'s "Conta" action opens the More screen.
+  # The "Conta" action of the app bar opens the More screen.
   xdotool mousemove 1068 40 click 1; shot more-signed-out.png
   # "Fazer Backup" while signed out asks for a sign-in.
-  xdotool mousemove 550 170 click 1; shot account-login.png
+  xdotool mousemove 550 160 click 1; shot account-login.png
   xdotool type --delay 40 "ana@"; key Tab; xdotool type --delay 40 "segredo"; key Return; shot account-login-error.png
-  key Return; sleep 0.5
-  # Google: the browser "opens"; the program waits with its dialog.
-  key shift+Tab shift+Tab; xdotool mousemove 550 560 click 1; shot account-browser-wait.png
   key Escape; sleep 0.5
-  xdotool mousemove 140 300 click 1; shot account-register.png
-  xdotool mousemove 550 400 click 1; sleep 0.2; xdotool mousemove 550 400 click 1; shot account-register-filled.png 0.3
+  # Google: the browser "opens"; the program waits with its dialog.
+  xdotool mousemove 550 463 click 1; shot account-browser-wait.png
+  key Escape; sleep 0.5
+  xdotool mousemove 310 315 click 1; shot account-register.png
   key Escape; sleep 1
-  xdotool mousemove 1068 40 click 1; sleep 1.5; xdotool mousemove 550 170 click 1; sleep 1.5
-  xdotool mousemove 960 300 click 1; shot account-reset.png
-  xdotool mousemove 550 480 click 1; sleep 1.5
+  xdotool mousemove 550 160 click 1; sleep 1.5
+  xdotool mousemove 787 315 click 1; shot account-reset.png
+  key Escape; sleep 1
+  xdotool mousemove 550 160 click 1; sleep 1.5
   xdotool type --delay 40 "demo@example.com"; key Tab; xdotool type --delay 40 "demo-senha-1"; key Return
   shot more-signed-in.png 3
   key Escape; shot main-window-signed-in.png
-  kill $pid' "$build/src/tonvela" "$out" "$server"
+  kill $pid' _ "$out" "$build/src/tonvela" "$server"

@@ -23,9 +23,9 @@ RoutePage {
 
     Flickable {
         id: scroller
-        anchors.fill: parent
-        anchors.leftMargin: (root.width - width) / 2
-        contentWidth: width
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
         contentHeight: Math.max(height, form.implicitHeight + 40)
         width: (root.width > 700 ? root.width / 1.6 : root.width) - 40
         clip: true
@@ -62,6 +62,8 @@ RoutePage {
                 objectName: "resetButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
+                topInset: 0
+                bottomInset: 0
                 text: "Recuperar Senha"
                 Accessible.name: text
                 enabled: !resetState.busy

@@ -91,6 +91,8 @@ RoutePage {
                 objectName: "loginButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
+                topInset: 0
+                bottomInset: 0
                 text: "Login"
                 Accessible.name: text
                 font.capitalization: Font.MixedCase

@@ -97,6 +97,8 @@ RoutePage {
                 objectName: "registerButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
+                topInset: 0
+                bottomInset: 0
                 text: "Registrar"
                 Accessible.name: text
                 enabled: !registerState.busy
