@@ -15,8 +15,9 @@ struct Config
     std::string mediaDir; // <data>/media
     std::string publicUrl; // overrides the address media links start with
     QString googleClientId = QStringLiteral("tonvela-desktop");
-    // When set, account calls must carry the session token that loginUser gave.
-    bool requireToken = false;
+    // Account calls must carry the session token that loginUser gave; off only
+    // for clients that know nothing but the e-mail rule (--allow-email-only).
+    bool requireToken = true;
     size_t maxBody = 4 * 1024 * 1024;
 };
 

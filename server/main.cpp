@@ -135,7 +135,11 @@ int main(int argc, char **argv)
                                       QStringLiteral("Client id the Google sign-in stand-in accepts."),
                                       QStringLiteral("id"), QStringLiteral("tonvela-desktop"));
     const QCommandLineOption requireToken(QStringLiteral("require-token"),
-                                          QStringLiteral("Account calls must carry the session token of loginUser."));
+                                          QStringLiteral("Account calls must carry the session token of loginUser "
+                                                         "(the default)."));
+    const QCommandLineOption allowEmailOnly(
+        QStringLiteral("allow-email-only"),
+        QStringLiteral("Let account calls without a session token act for the e-mail they name (older clients)."));
     const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Request threads (16)."),
                                      QStringLiteral("n"), QStringLiteral("16"));
     const QCommandLineOption requestDeadline(
@@ -145,8 +149,8 @@ int main(int argc, char **argv)
     const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout"),
                                          QStringLiteral("Seconds an idle kept-alive connection stays open (5)."),
                                          QStringLiteral("s"), QStringLiteral("5"));
-    parser.addOptions({help, address, port, data, db, seed, demoPassword, publicUrl, clientId, requireToken, threads,
-                       requestDeadline, idleTimeout});
+    parser.addOptions({help, address, port, data, db, seed, demoPassword, publicUrl, clientId, requireToken,
+                       allowEmailOnly, threads, requestDeadline, idleTimeout});
     if (!parser.parse(args))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -183,7 +187,9 @@ int main(int argc, char **argv)
     while (!c.publicUrl.empty() && c.publicUrl.back() == '/')
         c.publicUrl.pop_back();
     c.googleClientId = parser.value(clientId);
-    c.requireToken = parser.isSet(requireToken);
+    if (parser.isSet(requireToken) && parser.isSet(allowEmailOnly))
+        return fail(QStringLiteral("--require-token and --allow-email-only exclude each other"));
+    c.requireToken = !parser.isSet(allowEmailOnly);
 
     // Block the stop signals in every thread; one thread waits for them below.
     sigset_t stopSignals;

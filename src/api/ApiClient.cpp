@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 
@@ -59,6 +61,41 @@ ApiRequest ApiClient::requestFor(const ApiEndpoint &endpoint, const QJsonObject 
     return r;
 }
 
+void ApiClient::setSessionSource(std::function<ApiSession()> source)
+{
+    m_sessionSource = std::move(source);
+}
+
+namespace {
+
+// The calls the service runs for a signed-in user.
+bool actsForUser(const ApiEndpoint &endpoint)
+{
+    static const ApiEndpoint *const kCalls[] = {
+        &E::likeUnlikeMedia, &E::makeComment, &E::editComment, &E::deleteComment,
+        &E::replyComment,    &E::editReply,   &E::deleteReply, &E::reportComment,
+        &E::backupMedia,     &E::syncMedia,   &E::deleteMediaBackup, &E::deleteAccount};
+    return std::any_of(std::begin(kCalls), std::end(kCalls),
+                       [&](const ApiEndpoint *e) { return e->name == endpoint.name; });
+}
+
+// Adds the session token to a call made for the session's user; a call that
+// names another e-mail never gets it.
+void addSessionToken(const ApiEndpoint &endpoint, QJsonObject &params, const std::function<ApiSession()> &source)
+{
+    if (!source || !actsForUser(endpoint) || params.contains(QLatin1String("token")))
+        return;
+    const ApiSession session = source();
+    if (session.token.isEmpty())
+        return;
+    const QJsonValue email = params.value(QLatin1String("email"));
+    if (!email.isUndefined() && email.toString() != session.email)
+        return;
+    params.insert(QLatin1String("token"), session.token);
+}
+
+} // namespace
+
 void ApiClient::setDecodeObserver(std::function<void(const ApiEndpoint &)> observer)
 {
     m_decodeObserver = std::move(observer);
@@ -97,6 +134,7 @@ ApiResult<T> runDecoder(const std::function<ApiResult<T>(const QByteArray &, con
 template <typename T>
 QCoro::Task<ApiResult<T>> ApiClient::request(const ApiEndpoint &endpoint, QJsonObject params, Decoder<T> decode)
 {
+    addSessionToken(endpoint, params, m_sessionSource);
     // Named tasks only: GCC 12 mishandles temporaries that live across a co_await.
     auto pending = transport(requestFor(endpoint, params));
     ApiResult<ApiReply> reply = co_await std::move(pending);

@@ -94,6 +94,14 @@ struct BackupPayload
     QString downloads;
 };
 
+// Who is signed in, for the calls that act for a user: the service checks the
+// token against the e-mail they name.
+struct ApiSession
+{
+    QString email;
+    QString token;
+};
+
 // The service's server. Every call of the endpoint index is a typed call that
 // builds the request exactly as the server expects it and maps the answer;
 // any failure comes back as an ApiError and is logged once here. No call is
@@ -167,6 +175,10 @@ public:
     // The request of `params` to `endpoint` in its style (method, path, content type, body).
     static ApiRequest requestFor(const ApiEndpoint &endpoint, const QJsonObject &params);
 
+    // Where the calls that act for the signed-in user find the session token;
+    // it is added to those whose "email" is the session's (never logged).
+    void setSessionSource(std::function<ApiSession()> source);
+
     // Called, on the thread that decodes, for every answer decoded (tests use
     // it to see which thread did the work).
     void setDecodeObserver(std::function<void(const ApiEndpoint &)> observer);
@@ -190,4 +202,5 @@ private:
                                      std::function<Result<T>(const QJsonObject &)> map);
 
     std::function<void(const ApiEndpoint &)> m_decodeObserver;
+    std::function<ApiSession()> m_sessionSource;
 };

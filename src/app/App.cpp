@@ -21,6 +21,7 @@
 
 #include <QCoroTask>
 #include <QFileInfo>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -57,6 +58,16 @@ void registerSharedModels(ModelRegistry &registry)
     // The local library's playlists and favourites.
     registry.registerModel<PlaylistsModel>([](ModelRegistry &r) { return new PlaylistsModel(r.services()); });
     registry.registerModel<BookmarksModel>([](ModelRegistry &r) { return new BookmarksModel(r.services()); });
+
+    // The account calls carry the signed-in user's session token.
+    if (ApiClient *api = registry.services().api) {
+        api->setSessionSource([r = QPointer<ModelRegistry>(&registry)]() -> ApiSession {
+            if (!r)
+                return {};
+            const auto &user = r->get<AppStateNotifier>()->user();
+            return user ? ApiSession{user->email, user->token} : ApiSession{};
+        });
+    }
 }
 
 void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)

@@ -9,6 +9,8 @@
 #include <QPromise>
 #include <QThread>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -190,6 +192,19 @@ Result<Done> SQLiteDbProvider::ensureOpen()
         if (auto r = runStatement(m_db, create, {}, nullptr); !r.ok())
             return fail(m_filePath + QStringLiteral(": ") + r.error().message);
     }
+    for (const Schema::AddedColumn &added : Schema::addedColumns()) {
+        DbRows info;
+        const QString table = QLatin1String(added.table);
+        if (auto r = runStatement(m_db, QStringLiteral("PRAGMA table_info(") + table + u')', {}, &info); !r.ok())
+            return fail(m_filePath + QStringLiteral(": ") + r.error().message);
+        const QString column = QLatin1String(added.column.name);
+        if (std::none_of(info.cbegin(), info.cend(), [&](const QVariantMap &c) { return c.value(QStringLiteral("name")) == column; })) {
+            const QString alter = QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column +
+                                  u' ' + QLatin1String(added.column.type);
+            if (auto r = runStatement(m_db, alter, {}, nullptr); !r.ok())
+                return fail(m_filePath + QStringLiteral(": ") + r.error().message);
+        }
+    }
     qCInfo(lcDatabase) << "opened =" << m_filePath;
     return Done{};
 }
@@ -279,7 +294,8 @@ QFuture<Result<Done>> SQLiteDbProvider::transaction(std::function<QList<DbStatem
 
 QFuture<Result<qint64>> SQLiteDbProvider::insertUser(const Userdata &user)
 {
-    return insert(QStringLiteral("INSERT INTO userdata (email, name) VALUES (?, ?)"), {user.email, user.name});
+    return insert(QStringLiteral("INSERT INTO userdata (email, name, token) VALUES (?, ?, ?)"),
+                  {user.email, user.name, user.token});
 }
 
 QFuture<Result<std::optional<Userdata>>> SQLiteDbProvider::getUserData()
@@ -287,7 +303,7 @@ QFuture<Result<std::optional<Userdata>>> SQLiteDbProvider::getUserData()
     return run<Result<std::optional<Userdata>>>(
         [](sqlite3 *db) -> Result<std::optional<Userdata>> {
             DbRows rows;
-            if (auto r = runStatement(db, QStringLiteral("SELECT email, name FROM userdata"), {}, &rows); !r.ok())
+            if (auto r = runStatement(db, QStringLiteral("SELECT email, name, token FROM userdata"), {}, &rows); !r.ok())
                 return r.error();
             if (rows.isEmpty())
                 return std::optional<Userdata>();

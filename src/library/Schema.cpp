@@ -27,7 +27,7 @@ QList<Column> tableColumns(const QString &table)
     if (table == u"downloads")
         return QList<Column>{{"id", "INTEGER PRIMARY KEY"}} + mediaBlock(true);
     if (table == u"userdata")
-        return {{"email", "TEXT"}, {"name", "TEXT"}};
+        return {{"email", "TEXT"}, {"name", "TEXT"}, {"token", "TEXT"}};
     return {};
 }
 } // namespace
@@ -68,6 +68,12 @@ QStringList columnsOf(const QString &table)
     for (const Column &c : tableColumns(table))
         names << QLatin1String(c.name);
     return names;
+}
+
+QList<AddedColumn> addedColumns()
+{
+    // Files made before the session token have a two-column user table.
+    return {{"userdata", {"token", "TEXT"}}};
 }
 
 QStringList createStatements()

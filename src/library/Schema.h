@@ -26,6 +26,15 @@ inline const QStringList tableNames = {QStringLiteral("categories"), QStringLite
                                        QStringLiteral("bookmarks"),  QStringLiteral("media_playlists"),
                                        QStringLiteral("downloads"),  QStringLiteral("userdata")};
 
+// Columns added to a table after its first release: an older file gets them
+// with ALTER TABLE when it is opened.
+struct AddedColumn
+{
+    const char *table;
+    Column column;
+};
+QList<AddedColumn> addedColumns();
+
 constexpr int userVersion = 1;
 
 } // namespace Schema

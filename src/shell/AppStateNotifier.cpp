@@ -102,6 +102,7 @@ QCoro::Task<void> AppStateNotifier::_loadAppSettings()
 QCoro::Task<void> AppStateNotifier::getUserData()
 {
     QPointer<AppStateNotifier> self(this);
+    const int generation = m_userGeneration;
     std::optional<Userdata> user;
     if (m_services.users) {
         auto result = co_await m_services.users->getUserData();
@@ -112,7 +113,9 @@ QCoro::Task<void> AppStateNotifier::getUserData()
         else
             qCWarning(lcShell) << "getUserData =" << result.error().message;
     }
-    m_user = user;
+    // A sign-in or sign-out while the row was read is newer than the row.
+    if (generation == m_userGeneration)
+        m_user = user;
     m_userLoaded = true;
     notifyChanges();
 }
@@ -141,6 +144,7 @@ void AppStateNotifier::setUserData(const Userdata &user)
         m_services.users->deleteUserData();
         m_services.users->insertUser(user);
     }
+    ++m_userGeneration;
     m_user = user;
     notifyChanges();
 }
@@ -149,6 +153,7 @@ void AppStateNotifier::unsetUserData()
 {
     if (m_services.users)
         m_services.users->deleteUserData();
+    ++m_userGeneration;
     m_user.reset();
     notifyChanges();
 }

@@ -89,5 +89,7 @@ private:
     int m_themeIndex = 0;
     bool m_isLoading = true;
     bool m_userLoaded = false;
+    // Counts sign-ins and sign-outs, so a slow read of the stored row never undoes one.
+    int m_userGeneration = 0;
     Shown m_shown;
 };

@@ -12,15 +12,15 @@ const QList<Route> &table()
         {QStringLiteral("/videoplayer"), {}},
         {QStringLiteral("/livetvplayer"), {}},
         {QStringLiteral("/search"), QStringLiteral("SearchScreen")},
-        {QStringLiteral("/OnboarderLoginScreen"), {}},
+        {QStringLiteral("/OnboarderLoginScreen"), QStringLiteral("OnboarderLoginScreen")},
         {QStringLiteral("/comments"), QStringLiteral("CommentsScreen")},
         {QStringLiteral("/replies"), QStringLiteral("RepliesScreen")},
-        {QStringLiteral("/login"), {}},
-        {QStringLiteral("/register"), {}},
-        {QStringLiteral("/forgotpassword"), {}},
+        {QStringLiteral("/login"), QStringLiteral("LoginScreen")},
+        {QStringLiteral("/register"), QStringLiteral("RegisterScreen")},
+        {QStringLiteral("/forgotpassword"), QStringLiteral("ForgotPasswordScreen")},
         {QStringLiteral("/playerpage"), QStringLiteral("PlayPage")},
         {QStringLiteral("/downloader"), QStringLiteral("Downloader")},
-        {QStringLiteral("aboutapp"), {}},
+        {QStringLiteral("aboutapp"), QStringLiteral("MoreScreen")},
     };
     return routes;
 }

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(columnsOnDisk(path, QStringLiteral("downloads")),
                  QStringList{QStringLiteral("id")} + block + download + tail);
         QCOMPARE(columnsOnDisk(path, QStringLiteral("userdata")),
-                 (QStringList{QStringLiteral("email"), QStringLiteral("name")}));
+                 (QStringList{QStringLiteral("email"), QStringLiteral("name"), QStringLiteral("token")}));
         QCOMPARE(columnsOnDisk(path, QStringLiteral("bookmarks")).size(), 42);
         QCOMPARE(columnsOnDisk(path, QStringLiteral("media_playlists")).size(), 43);
         QCOMPARE(columnsOnDisk(path, QStringLiteral("downloads")).size(), 45);

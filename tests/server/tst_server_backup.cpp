@@ -40,7 +40,8 @@ class TestServerBackup : public QObject
     ServerHarness::Reply backup(const QJsonObject &data) const { return server.post(QStringLiteral("backupmedia"), data, false); }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.error())); }
+    // These cases speak the e-mail rule of older clients; the token is tested with the accounts.
+    void initTestCase() { QVERIFY2(server.start({QStringLiteral("--allow-email-only")}), qPrintable(server.error())); }
     void cleanupTestCase() { server.stop(); }
 
     void playlistsRoundTrip()

@@ -58,7 +58,8 @@ class TestServerCatalogue : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.error())); }
+    // These cases speak the e-mail rule of older clients; the token is tested with the accounts.
+    void initTestCase() { QVERIFY2(server.start({QStringLiteral("--allow-email-only")}), qPrintable(server.error())); }
     void cleanupTestCase() { server.stop(); }
 
     void discoverHasAllSevenSections()
