@@ -59,6 +59,12 @@ Item {
                 subtitle: "Playbacks em Alta e Populares em Tonvela"
                 listModel: dashboardModel.trendingAudios
             }
+            // The live channels; a tile opens the live player.
+            LiveTvStrip {
+                objectName: "liveStrip"
+                width: parent.width
+                streams: dashboardModel.liveStreams
+            }
             // The user's playlists ("Minhas Playlists") go here.
             Loader {
                 objectName: "playlistsStripSlot"

@@ -9,6 +9,7 @@ list(APPEND TONVELA_SOURCES
 )
 list(APPEND TONVELA_QML_FILES
     video/LiveTVPlayer.qml
+    video/LiveTvStrip.qml
     video/VideoActionBar.qml
     video/VideoArea.qml
     video/VideoControls.qml

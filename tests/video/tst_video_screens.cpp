@@ -3,6 +3,7 @@
 // description panel, controls and keys, the error view, the live grid, and
 // what a screen reader finds.
 #include "FakeVideoOutput.h"
+#include "catalogue/BrowseJson.h"
 #include "api/LiveStreams.h"
 #include "api/Media.h"
 #include "shell/RouteArguments.h"
@@ -13,6 +14,7 @@
 #include "video/VideoPlayerState.h"
 #include "video/VideoRoutes.h"
 
+#include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -438,6 +440,29 @@ private Q_SLOTS:
         QVERIFY(!w->find(QStringLiteral("notSupported")));
         QCOMPARE(w->text(QStringLiteral("liveTitle")), QStringLiteral("Canal 4"));
         QCOMPARE(AccessibleTree::unnamedControls(w->window), QStringList());
+    }
+
+    void homeLiveTileOpensTheLivePlayer()
+    {
+        w = std::make_unique<Window>();
+        QJsonObject feed = BrowseJson::discover();
+        QJsonArray streams;
+        for (qint64 id : {5, 6}) {
+            QJsonObject s = BrowseJson::liveStream(id);
+            s[QStringLiteral("title")] = QStringLiteral("Canal %1").arg(id);
+            streams.append(s);
+        }
+        feed[QStringLiteral("livestreams")] = streams;
+        w->api.setAnswer(QStringLiteral("discover"), feed);
+        QVERIFY(w->load());
+        QTRY_VERIFY(w->find(QStringLiteral("liveStrip")));
+        QTRY_VERIFY(AccessibleTree::find(w->window, QStringLiteral("Canal 6")));
+        QVERIFY(AccessibleTree::press(AccessibleTree::find(w->window, QStringLiteral("Canal 6"))));
+        QTRY_VERIFY(w->pageName() == u"LiveTVPlayer" && w->settled());
+        auto *state = w->state<LiveTVPlayerState>();
+        QCOMPARE(state->currentStream().id, 6);
+        QCOMPARE(state->relatedItems().size(), 1);
+        QCOMPARE(state->relatedItems().first().id, 5);
     }
 
     void aloneLiveShowsSemPlaylists()
