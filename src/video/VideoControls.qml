@@ -33,7 +33,9 @@ Rectangle {
             Layout.fillWidth: true
             from: 0
             to: controls.output ? Math.max(controls.output.duration, 1) : 1
-            enabled: controls.output !== null && controls.output.seekable
+            // A live source has no length: nothing to seek along.
+            opacity: controls.output !== null && controls.output.duration > 0 ? 1 : 0
+            enabled: controls.output !== null && controls.output.seekable && controls.output.duration > 0
             Accessible.name: "Posição do vídeo"
             // Follows the video except while the user drags it.
             Binding on value {
@@ -46,9 +48,9 @@ Rectangle {
             objectName: "timeText"
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-            text: controls.output
-                  ? TimUtil.stringForSeconds(Math.floor(controls.output.position / 1000)) + " / " + TimUtil.stringForSeconds(Math.floor(controls.output.duration / 1000))
-                  : ""
+            text: !controls.output ? ""
+                  : TimUtil.stringForSeconds(Math.floor(controls.output.position / 1000))
+                    + (controls.output.duration > 0 ? " / " + TimUtil.stringForSeconds(Math.floor(controls.output.duration / 1000)) : "")
             color: "white"
             font.pixelSize: 13
         }
