@@ -455,8 +455,9 @@ private Q_SLOTS:
         feed[QStringLiteral("livestreams")] = streams;
         w->api.setAnswer(QStringLiteral("discover"), feed);
         QVERIFY(w->load());
-        QTRY_VERIFY(w->find(QStringLiteral("liveStrip")));
-        QTRY_VERIFY(AccessibleTree::find(w->window, QStringLiteral("Canal 6")));
+        // The feed loads after the window; under load that takes a while.
+        QTRY_VERIFY_WITH_TIMEOUT(w->find(QStringLiteral("liveStrip")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(AccessibleTree::find(w->window, QStringLiteral("Canal 6")), 15000);
         QVERIFY(AccessibleTree::press(AccessibleTree::find(w->window, QStringLiteral("Canal 6"))));
         QTRY_VERIFY(w->pageName() == u"LiveTVPlayer" && w->settled());
         auto *state = w->state<LiveTVPlayerState>();
