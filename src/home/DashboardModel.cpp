@@ -1,6 +1,7 @@
 #include "home/DashboardModel.h"
 
 #include "api/ApiClient.h"
+#include "api/LiveStreams.h"
 #include "catalogue/CategoryListModel.h"
 #include "catalogue/MediaListModel.h"
 #include "shell/AppStateNotifier.h"
@@ -61,6 +62,9 @@ QCoro::Task<void> DashboardModel::fetchItems()
     m_sliderCovers.clear();
     for (const Media &m : result->sliderMedia)
         m_sliderCovers.append(m.coverPhoto);
+    m_liveStreams.clear();
+    for (const LiveStreams &s : result->livestreams)
+        m_liveStreams.append(QVariant::fromValue(s));
     Q_EMIT changed();
 }
 

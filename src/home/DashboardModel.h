@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class CategoryListModel;
@@ -28,6 +29,8 @@ class DashboardModel : public QObject
     Q_PROPERTY(MediaListModel *latestAudios READ latestAudios CONSTANT)
     Q_PROPERTY(MediaListModel *trendingAudios READ trendingAudios CONSTANT)
     Q_PROPERTY(QStringList sliderCovers READ sliderCovers NOTIFY changed)
+    // The live channels (LiveStreams records), for the live strip.
+    Q_PROPERTY(QVariantList liveStreams READ liveStreams NOTIFY changed)
 public:
     explicit DashboardModel(QObject *parent = nullptr);
     explicit DashboardModel(ModelRegistry *registry, QObject *parent = nullptr);
@@ -40,6 +43,7 @@ public:
     MediaListModel *latestAudios() const { return m_latestAudios; }
     MediaListModel *trendingAudios() const { return m_trendingAudios; }
     QStringList sliderCovers() const { return m_sliderCovers; }
+    QVariantList liveStreams() const { return m_liveStreams; }
 
     Q_INVOKABLE void loadItems();
 
@@ -57,6 +61,7 @@ private:
     MediaListModel *m_latestAudios;
     MediaListModel *m_trendingAudios;
     QStringList m_sliderCovers;
+    QVariantList m_liveStreams;
     bool m_hasError = false;
     bool m_isLoading = false;
     quint64 m_generation = 0;

@@ -75,6 +75,12 @@ Item {
                 title: "Meus Favoritos"
                 listModel: favourites.items
             }
+            // The live channels; a tile opens the live player.
+            LiveTvStrip {
+                objectName: "liveStrip"
+                width: parent.width
+                streams: dashboardModel.liveStreams
+            }
         }
     }
 }

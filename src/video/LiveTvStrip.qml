@@ -1,0 +1,40 @@
+import QtQuick
+import Tonvela
+
+// The live channels in a horizontal strip; a tile opens the live player with
+// the strip's channels as its list. Hidden when there are none.
+Column {
+    id: strip
+    // LiveStreams records.
+    property var streams: []
+    visible: streams.length > 0
+    spacing: 6
+
+    Text {
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+        leftPadding: 12
+        text: "Ao Vivo"
+        font.pixelSize: 18
+        font.bold: true
+        color: AppStateNotifier.themeData.text
+    }
+    ListView {
+        id: list
+        width: strip.width
+        height: 120
+        orientation: ListView.Horizontal
+        spacing: 8
+        leftMargin: 12
+        rightMargin: 12
+        clip: true
+        model: strip.streams
+        delegate: LiveTvItemTile {
+            required property var modelData
+            objectName: "liveTile"
+            width: 200
+            stream: modelData
+            onTapped: function(stream) { VideoRoutes.openLive(strip.streams, stream) }
+        }
+    }
+}

@@ -1,0 +1,86 @@
+#include "video/VideoScreenState.h"
+
+#include "shell/RouteArguments.h"
+#include "video/QtVideoOutput.h"
+
+#include <QUrlQuery>
+
+namespace {
+VideoScreenState::OutputFactory &factory()
+{
+    static VideoScreenState::OutputFactory f;
+    return f;
+}
+} // namespace
+
+void VideoScreenState::setOutputFactory(OutputFactory f)
+{
+    factory() = std::move(f);
+}
+
+VideoScreenState::VideoScreenState(QObject *parent) : QObject(parent) {}
+
+VideoScreenState::~VideoScreenState()
+{
+    if (m_output)
+        m_output->setSurface(nullptr);
+}
+
+void VideoScreenState::setSurface(QObject *surface)
+{
+    if (m_surface == surface)
+        return;
+    m_surface = surface;
+    if (m_output)
+        m_output->setSurface(surface);
+    Q_EMIT surfaceChanged();
+}
+
+void VideoScreenState::setArguments(const QVariant &arguments)
+{
+    m_arguments = arguments;
+    const auto args = arguments.value<ScreenArguements>();
+    readArguments(args.item, args.list);
+}
+
+void VideoScreenState::pauseVideo()
+{
+    if (m_output)
+        m_output->pause();
+}
+
+void VideoScreenState::showEntry(const QString &videoArea, const QUrl &source, const QString &youtubeId)
+{
+    if (m_output) {
+        // The old controller is paused first, then let go: only one decodes at a time.
+        m_output->pause();
+        m_output->setSurface(nullptr);
+        m_output->deleteLater();
+        m_output = nullptr;
+    }
+    m_videoArea = videoArea;
+    m_youtubeId = youtubeId;
+    if (videoArea == QLatin1String("output")) {
+        m_output = factory() ? factory()(this) : new QtVideoOutput(this);
+        if (m_surface)
+            m_output->setSurface(m_surface);
+        m_output->open(source);
+    }
+    Q_EMIT outputChanged();
+    Q_EMIT currentChanged();
+}
+
+QUrl VideoScreenState::youtubeWatchUrl(const QString &idOrAddress)
+{
+    if (idOrAddress.isEmpty())
+        return {};
+    const QUrl given(idOrAddress, QUrl::StrictMode);
+    const QString scheme = given.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return given;
+    QUrl url(QStringLiteral("https://www.youtube.com/watch"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("v"), QString::fromUtf8(QUrl::toPercentEncoding(idOrAddress)));
+    url.setQuery(query);
+    return url;
+}
