@@ -52,6 +52,7 @@ ColumnLayout {
             onAccepted: field.submitted()
         }
         ToolButton {
+            Accessible.onPressAction: clicked()
             objectName: field.objectName + "Eye"
             visible: field.showEye
             Accessible.name: field.shown ? "Ocultar senha" : "Mostrar senha"

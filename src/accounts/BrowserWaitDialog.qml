@@ -27,6 +27,8 @@ Dialog {
     }
     footer: DialogButtonBox {
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             objectName: "browserWaitCancel"
             text: "Cancelar"
             flat: true

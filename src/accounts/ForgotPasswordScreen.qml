@@ -58,6 +58,7 @@ RoutePage {
                 onSubmitted: resetState.verifyFormAndSubmit()
             }
             Button {
+                Accessible.onPressAction: clicked()
                 id: resetButton
                 objectName: "resetButton"
                 Layout.fillWidth: true

@@ -4,6 +4,7 @@ import Tonvela
 
 // The "Google" button under "Ou faça login com".
 Button {
+    Accessible.onPressAction: clicked()
     id: button
     objectName: "googleButton"
     text: "Google"

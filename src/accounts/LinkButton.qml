@@ -5,6 +5,7 @@ import Tonvela
 // A white text link of the account screens (a button, so Tab, Enter, Space
 // and the accessibility Press action reach it).
 Button {
+    Accessible.onPressAction: clicked()
     id: link
     flat: true
     font.pointSize: 12

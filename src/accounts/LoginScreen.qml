@@ -88,6 +88,7 @@ RoutePage {
                 }
             }
             Button {
+                Accessible.onPressAction: clicked()
                 objectName: "loginButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40

@@ -93,6 +93,7 @@ RoutePage {
                 onSubmitted: registerState.verifyFormAndSubmit()
             }
             Button {
+                Accessible.onPressAction: clicked()
                 id: registerButton
                 objectName: "registerButton"
                 Layout.fillWidth: true
@@ -139,6 +140,7 @@ RoutePage {
     }
 
     ToolButton {
+        Accessible.onPressAction: clicked()
         objectName: "closeRegister"
         anchors.top: parent.top
         anchors.right: parent.right

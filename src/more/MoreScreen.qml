@@ -24,6 +24,7 @@ RoutePage {
             anchors.fill: parent
             anchors.leftMargin: 4
             ToolButton {
+                Accessible.onPressAction: clicked()
                 objectName: "backButton"
                 Accessible.name: "Voltar"
                 ToolTip.visible: hovered
@@ -72,6 +73,7 @@ RoutePage {
                         spacing: 16
                         Icon { glyph: "\ue40a"; color: "red" }
                         Switch {
+                            Accessible.onPressAction: clicked()
                             id: themeSwitch
                             objectName: "themeSwitch"
                             Layout.fillWidth: true
