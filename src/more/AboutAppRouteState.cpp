@@ -1,6 +1,7 @@
 #include "more/AboutAppRouteState.h"
 
 #include "api/ApiClient.h"
+#include "library/LibraryBackup.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/DeploymentSettings.h"
 #include "shell/Logging.h"
@@ -78,20 +79,31 @@ void AboutAppRouteState::restorefiles()
         runRestore();
 }
 
-// The library's backup and restore plug in here; until they do, the user is
-// told rather than shown a success that did not happen.
 void AboutAppRouteState::runBackup()
 {
-    qCInfo(lcMore) << "backup = not available in this build";
-    m_registry->services().alerts->show(QStringLiteral("Error"),
-                                        QStringLiteral("O backup ainda não está disponível nesta versão."));
+    runLibrary(false);
 }
 
 void AboutAppRouteState::runRestore()
 {
-    qCInfo(lcMore) << "restore = not available in this build";
-    m_registry->services().alerts->show(QStringLiteral("Error"),
-                                        QStringLiteral("A restauração ainda não está disponível nesta versão."));
+    runLibrary(true);
+}
+
+QCoro::Task<bool> AboutAppRouteState::runLibrary(bool restore)
+{
+    if (!m_registry || m_busy)
+        co_return false;
+    QPointer<AboutAppRouteState> self(this);
+    QPointer<LibraryBackup> job(new LibraryBackup(*m_registry, this));
+    job->setKinds(m_backupTypes);
+    job->setRestoreMode(LibraryBackup::Restore::ReplacePresent);
+    setBusy(true);
+    const bool done = restore ? co_await job->restorefiles() : co_await job->backupfiles();
+    if (job)
+        job->deleteLater();
+    if (self)
+        setBusy(false);
+    co_return done;
 }
 
 void AboutAppRouteState::deleteAccountAlert()

@@ -48,9 +48,11 @@ public:
     // The e-mail composer's address for "Feedback".
     QUrl feedbackUrl() const;
 
-    // The library's backup and restore for the signed-in user.
+    // The library's backup and restore for the signed-in user, at once (no
+    // confirmation here); a restore puts back entries already present.
     void runBackup();
     void runRestore();
+    QCoro::Task<bool> runLibrary(bool restore);
 
     QCoro::Task<void> deleteAccount();
     QCoro::Task<void> confirmSignOut();
