@@ -88,6 +88,7 @@ RoutePage {
                 }
             }
             Button {
+                id: loginButton
                 objectName: "loginButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
@@ -106,7 +107,7 @@ RoutePage {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { color: "white"; border.width: parent.visualFocus ? 2 : 0; border.color: MyColors.primary }
+                background: Rectangle { color: "white"; border.width: loginButton.visualFocus ? 2 : 0; border.color: MyColors.primary }
                 onClicked: loginState.verifyFormAndSubmit()
             }
             Label {
