@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tonvela
 
 // While the Google sign-in runs in the user's browser. Closing it (Cancelar
 // or Esc) ends the attempt.
@@ -25,15 +24,23 @@ Dialog {
             text: "Entre com sua conta Google na janela do navegador que abrimos. Depois volte para o Tonvela."
         }
     }
-    footer: DialogButtonBox {
+    footer: Item {
+        implicitHeight: cancelButton.implicitHeight + 16
         Button {
+            id: cancelButton
             Accessible.onPressAction: clicked()
             Accessible.name: text
             objectName: "browserWaitCancel"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
             text: "Cancelar"
+            Accessible.name: text
             flat: true
             font.capitalization: Font.MixedCase
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: dialog.reject()
         }
     }
     // Cancelar, Esc, or the attempt ending: the screen decides what it means.

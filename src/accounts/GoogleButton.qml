@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tonvela
 
 // The "Google" button under "Ou faça login com".
 Button {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tonvela
 
 // A white text link of the account screens (a button, so Tab, Enter, Space
 // and the accessibility Press action reach it).

@@ -88,6 +88,7 @@ RoutePage {
                 }
             }
             Button {
+                id: loginButton
                 Accessible.onPressAction: clicked()
                 objectName: "loginButton"
                 Layout.fillWidth: true
@@ -107,7 +108,7 @@ RoutePage {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { color: "white"; border.width: parent.visualFocus ? 2 : 0; border.color: MyColors.primary }
+                background: Rectangle { color: "white"; border.width: loginButton.visualFocus ? 2 : 0; border.color: MyColors.primary }
                 onClicked: loginState.verifyFormAndSubmit()
             }
             Label {

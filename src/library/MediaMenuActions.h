@@ -7,6 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 
 struct Media;
+class QQmlEngine;
+class QJSEngine;
 
 // What the three-dot menu of a media tile offers and does. The screens give
 // the item, where it is shown, and the key a download takes.
