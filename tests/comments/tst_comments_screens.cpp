@@ -112,7 +112,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QAccessible::setActive(true);
-        QVERIFY2(server.start(), qPrintable(server.error()));
+        QVERIFY2(server.start({QStringLiteral("--allow-email-only")}), qPrintable(server.error())); // signs in without a token
     }
 
     void wholeThreadFromThePlayersBar()

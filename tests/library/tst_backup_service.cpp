@@ -49,7 +49,8 @@ class TestBackupService : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
+    // Signs in through the user model, without a session token.
+    void initTestCase() { QVERIFY2(m_server.start({QStringLiteral("--allow-email-only")}), qPrintable(m_server.error())); }
     void cleanupTestCase() { m_server.stop(); }
     // The whole folder: the file and its write-ahead log go together.
     void cleanup() { QDir(QFileInfo(SQLiteDbProvider::defaultFilePath()).absolutePath()).removeRecursively(); }
