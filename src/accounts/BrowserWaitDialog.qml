@@ -29,7 +29,6 @@ Dialog {
         Button {
             id: cancelButton
             Accessible.onPressAction: clicked()
-            Accessible.name: text
             objectName: "browserWaitCancel"
             anchors.right: parent.right
             anchors.rightMargin: 8

@@ -1,6 +1,7 @@
 // Screenshots of the playlist screens for the docs, with the real program's
 // services against a running tonvela-server: the "Minhas Playlists" tab, a
-// playlist's screen in the middle of a drag, and the add-to-playlist screen.
+// playlist's screen in the middle of a drag, an entry's menu, and the
+// add-to-playlist screen.
 // Run under Xvfb. Usage: tonvela-library-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
@@ -118,6 +119,15 @@ int main(int argc, char **argv)
         const auto after = QCoro::waitFor(model->getPlaylistsMedia(lists.at(0).id));
         std::printf("after the drag, first entry %lld (was %lld)\n", after && !after->isEmpty() ? after->first().id : -1LL,
                     songs.at(0).id);
+    } else {
+        ok = false;
+    }
+    // The three-dot menu of an entry, open.
+    if (QQuickItem *menu = find(QStringLiteral("mediaMenuButton"))) {
+        QMetaObject::invokeMethod(menu, "clicked");
+        ok = shot(out + QStringLiteral("/media-menu.png"), 800) && ok;
+        QTest::keyClick(s_window, Qt::Key_Escape);
+        QTest::qWait(300);
     } else {
         ok = false;
     }
