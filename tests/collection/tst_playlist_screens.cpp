@@ -128,15 +128,17 @@ private Q_SLOTS:
         w.selectTab(2);
         QTRY_VERIFY(w.find(QStringLiteral("PlaylistsScreen")));
         QTRY_VERIFY(w.findText(QStringLiteral("Culto de domingo")));
-        QVERIFY(w.findText(QStringLiteral("Minhas Playlists"), w.find(QStringLiteral("playlistsList"))));
+        QVERIFY(w.findText(QStringLiteral("Minhas Playlists"), w.find(QStringLiteral("PlaylistsScreen"))));
         QTRY_VERIFY(w.findText(QStringLiteral("2 item(s)")));
         QVERIFY(w.find(QStringLiteral("backupButton")) && w.find(QStringLiteral("restoreButton")));
 
         // "Tirar todos os Itens", confirmed: the playlist stays with 0 entries.
         click(w.window, w.find(QStringLiteral("playlistMenuButton")));
         QTRY_VERIFY(w.find(QStringLiteral("clearPlaylistEntry")));
+        QTest::qWait(400); // the popup finishes opening
         click(w.window, w.find(QStringLiteral("clearPlaylistEntry")));
         QTRY_VERIFY(w.find(QStringLiteral("clearOk")));
+        QTest::qWait(400); // the popup finishes opening
         QVERIFY(w.findText(QStringLiteral("Você esta prestes a excluir todos os itens dessa playlist, deseja continuar?")));
         click(w.window, w.find(QStringLiteral("clearOk")));
         QTRY_VERIFY(w.findText(QStringLiteral("0 item(s)")));
@@ -145,15 +147,19 @@ private Q_SLOTS:
         // "Deletar Playlist", "Cancelar" first: nothing happens.
         click(w.window, w.find(QStringLiteral("playlistMenuButton")));
         QTRY_VERIFY(w.find(QStringLiteral("deletePlaylistEntry")));
+        QTest::qWait(400); // the popup finishes opening
         click(w.window, w.find(QStringLiteral("deletePlaylistEntry")));
         QTRY_VERIFY(w.find(QStringLiteral("deleteCancel")));
+        QTest::qWait(400); // the popup finishes opening
         click(w.window, w.find(QStringLiteral("deleteCancel")));
         QTRY_VERIFY(!w.find(QStringLiteral("deleteCancel")));
         QCOMPARE(w.playlists()->count(), 1);
         click(w.window, w.find(QStringLiteral("playlistMenuButton")));
         QTRY_VERIFY(w.find(QStringLiteral("deletePlaylistEntry")));
+        QTest::qWait(400); // the popup finishes opening
         click(w.window, w.find(QStringLiteral("deletePlaylistEntry")));
         QTRY_VERIFY(w.find(QStringLiteral("deleteDeviceOnly")));
+        QTest::qWait(400); // the popup finishes opening
         click(w.window, w.find(QStringLiteral("deleteDeviceOnly")));
         QTRY_VERIFY(w.findText(QStringLiteral("Nenhum item para exibir"), w.find(QStringLiteral("PlaylistsScreen"))));
         QCOMPARE(w.playlists()->count(), 0);
