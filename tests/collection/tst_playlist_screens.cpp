@@ -143,6 +143,8 @@ private Q_SLOTS:
         click(w.window, w.find(QStringLiteral("clearOk")));
         QTRY_VERIFY(w.findText(QStringLiteral("0 item(s)")));
         QCOMPARE(w.playlists()->count(), 1);
+        QTRY_VERIFY(!w.find(QStringLiteral("clearOk")));
+        QTest::qWait(400); // the dialog's overlay is gone
 
         // "Deletar Playlist", "Cancelar" first: nothing happens.
         click(w.window, w.find(QStringLiteral("playlistMenuButton")));
@@ -154,6 +156,7 @@ private Q_SLOTS:
         click(w.window, w.find(QStringLiteral("deleteCancel")));
         QTRY_VERIFY(!w.find(QStringLiteral("deleteCancel")));
         QCOMPARE(w.playlists()->count(), 1);
+        QTest::qWait(400); // the dialog's overlay is gone
         click(w.window, w.find(QStringLiteral("playlistMenuButton")));
         QTRY_VERIFY(w.find(QStringLiteral("deletePlaylistEntry")));
         QTest::qWait(400); // the popup finishes opening
