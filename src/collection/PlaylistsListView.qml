@@ -29,7 +29,7 @@ Column {
         font.pixelSize: 18
         font.bold: true
         color: TextStyles.headline.color
-        Accessible.role: Accessible.Heading
+        Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
 

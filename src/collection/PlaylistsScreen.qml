@@ -34,38 +34,42 @@ Item {
                 color: AppStateNotifier.themeData.text
             }
 
+            // The heading, the list's first row.
+            Column {
+                id: heading
+                width: parent.width
+                visible: PlaylistsModel.count > 0
+                Text {
+                    objectName: "playlistsHeading"
+                    x: 16
+                    width: parent.width - 32
+                    height: 52
+                    verticalAlignment: Text.AlignVCenter
+                    text: screen.title
+                    font.family: TextStyles.headline.font.family
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: TextStyles.headline.color
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: AppStateNotifier.themeData.divider
+                }
+            }
+
             ListView {
                 id: list
                 objectName: "playlistsList"
-                anchors.fill: parent
+                anchors.top: heading.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
                 visible: PlaylistsModel.count > 0
                 clip: true
                 keyNavigationEnabled: true
                 model: PlaylistsModel.playlists
                 ScrollBar.vertical: ScrollBar {}
-
-                header: Column {
-                    width: list.width
-                    Text {
-                        objectName: "playlistsHeading"
-                        x: 16
-                        width: parent.width - 32
-                        height: 52
-                        verticalAlignment: Text.AlignVCenter
-                        text: screen.title
-                        font.family: TextStyles.headline.font.family
-                        font.pixelSize: 18
-                        font.bold: true
-                        color: TextStyles.headline.color
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                    Rectangle {
-                        width: parent.width
-                        height: 1
-                        color: AppStateNotifier.themeData.divider
-                    }
-                }
 
                 delegate: ItemDelegate {
                     id: row

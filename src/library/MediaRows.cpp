@@ -5,6 +5,8 @@
 
 #include <QMetaProperty>
 
+#include <vector>
+
 namespace MediaRows {
 
 const QStringList &bookmarksColumns()
@@ -31,12 +33,44 @@ bool isFlagColumn(const QString &column)
            column == u"userLiked" || column == u"http";
 }
 
+namespace {
+
+// The property index of each column, looked up once per column list: a
+// playlist of a thousand entries would otherwise search the properties by
+// name 43,000 times. Keyed by the list's shared data, which the entry keeps
+// alive, so the same key always means the same columns.
+const QList<int> &propertyIndexes(const QMetaObject &type, const QStringList &columns)
+{
+    struct Entry
+    {
+        const QMetaObject *type;
+        QStringList columns;
+        QList<int> indexes;
+    };
+    thread_local std::vector<Entry> cache;
+    for (const Entry &e : cache) {
+        if (e.type == &type && e.columns.constData() == columns.constData() && e.columns.size() == columns.size())
+            return e.indexes;
+    }
+    Entry e{&type, columns, {}};
+    for (const QString &column : columns)
+        e.indexes << type.indexOfProperty(column.toLatin1().constData());
+    if (cache.size() >= 16)
+        cache.erase(cache.begin());
+    cache.push_back(std::move(e));
+    return cache.back().indexes;
+}
+
+} // namespace
+
 QVariantList values(const QMetaObject &type, const void *gadget, const QStringList &columns)
 {
     QVariantList out;
     out.reserve(columns.size());
-    for (const QString &column : columns) {
-        const int index = type.indexOfProperty(column.toLatin1().constData());
+    const QList<int> &indexes = propertyIndexes(type, columns);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString &column = columns.at(i);
+        const int index = indexes.at(i);
         if (index < 0) {
             out << QVariant();
             continue;

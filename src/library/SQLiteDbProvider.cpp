@@ -4,6 +4,7 @@
 #include "shell/Logging.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QPromise>
@@ -20,6 +21,9 @@ QString sqliteError(sqlite3 *db, const QString &what)
     return what + QStringLiteral(": ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
 }
 
+// Binds and steps a prepared statement; rows are collected when wanted.
+Result<int> bindAndStep(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &binds, DbRows *rows);
+
 // Prepares, binds and steps one statement; rows are collected when wanted.
 Result<int> runStatement(sqlite3 *db, const QString &sql, const QVariantList &binds, DbRows *rows)
 {
@@ -32,7 +36,40 @@ Result<int> runStatement(sqlite3 *db, const QString &sql, const QVariantList &bi
         sqlite3_stmt *s;
         ~Finalizer() { sqlite3_finalize(s); }
     } finalizer{stmt};
+    return bindAndStep(db, stmt, binds, rows);
+}
 
+// The statements of one transaction, each text prepared once however often it runs.
+class PreparedCache
+{
+public:
+    explicit PreparedCache(sqlite3 *db) : m_db(db) {}
+    ~PreparedCache()
+    {
+        for (sqlite3_stmt *s : std::as_const(m_statements))
+            sqlite3_finalize(s);
+    }
+    Result<int> run(const QString &sql, const QVariantList &binds)
+    {
+        sqlite3_stmt *stmt = m_statements.value(sql);
+        if (!stmt) {
+            const QByteArray utf8 = sql.toUtf8();
+            if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+                return Error{sqliteError(m_db, QStringLiteral("prepare"))};
+            m_statements.insert(sql, stmt);
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return bindAndStep(m_db, stmt, binds, nullptr);
+    }
+
+private:
+    sqlite3 *m_db;
+    QHash<QString, sqlite3_stmt *> m_statements;
+};
+
+Result<int> bindAndStep(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &binds, DbRows *rows)
+{
     for (int i = 0; i < binds.size(); ++i) {
         const QVariant &v = binds.at(i);
         int rc = SQLITE_OK;
@@ -278,11 +315,20 @@ QFuture<Result<Done>> SQLiteDbProvider::transaction(std::function<QList<DbStatem
             const QList<DbStatement> statements = build();
             if (auto r = runStatement(db, QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr); !r.ok())
                 return r.error();
-            for (const DbStatement &s : statements) {
-                if (auto r = runStatement(db, s.sql, s.binds, nullptr); !r.ok()) {
-                    (void)runStatement(db, QStringLiteral("ROLLBACK"), {}, nullptr);
-                    return r.error();
+            std::optional<Error> failed;
+            {
+                // Finalized before the transaction ends.
+                PreparedCache prepared(db);
+                for (const DbStatement &s : statements) {
+                    if (auto r = prepared.run(s.sql, s.binds); !r.ok()) {
+                        failed = r.error();
+                        break;
+                    }
                 }
+            }
+            if (failed) {
+                (void)runStatement(db, QStringLiteral("ROLLBACK"), {}, nullptr);
+                return *failed;
             }
             if (auto r = runStatement(db, QStringLiteral("COMMIT"), {}, nullptr); !r.ok()) {
                 (void)runStatement(db, QStringLiteral("ROLLBACK"), {}, nullptr);

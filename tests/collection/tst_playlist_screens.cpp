@@ -91,6 +91,19 @@ struct Window : ProgramWindow
         click(window, i);
         return true;
     }
+    // Clicks `button` until `shows` is there: a click during a transition may not reach it.
+    bool clickUntil(const QString &button, const QString &shows)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (QQuickItem *b = find(button))
+                click(window, b);
+            if (QTest::qWaitFor([&] { return find(shows) != nullptr; }, 1500)) {
+                QTest::qWait(400); // the popup finishes opening
+                return true;
+            }
+        }
+        return false;
+    }
     void selectTab(int index)
     {
         QMetaObject::invokeMethod(QuickTree::find(page(), QStringLiteral("tabBar")), "tapped", Q_ARG(int, index));
@@ -128,32 +141,29 @@ private Q_SLOTS:
         w.selectTab(2);
         QTRY_VERIFY(w.find(QStringLiteral("PlaylistsScreen")));
         QTRY_VERIFY(w.findText(QStringLiteral("Culto de domingo")));
-        QVERIFY(w.findText(QStringLiteral("Minhas Playlists"), w.find(QStringLiteral("playlistsList"))));
+        QVERIFY(w.findText(QStringLiteral("Minhas Playlists"), w.find(QStringLiteral("PlaylistsScreen"))));
         QTRY_VERIFY(w.findText(QStringLiteral("2 item(s)")));
         QVERIFY(w.find(QStringLiteral("backupButton")) && w.find(QStringLiteral("restoreButton")));
 
         // "Tirar todos os Itens", confirmed: the playlist stays with 0 entries.
-        click(w.window, w.find(QStringLiteral("playlistMenuButton")));
-        QTRY_VERIFY(w.find(QStringLiteral("clearPlaylistEntry")));
-        click(w.window, w.find(QStringLiteral("clearPlaylistEntry")));
-        QTRY_VERIFY(w.find(QStringLiteral("clearOk")));
+        QVERIFY(w.clickUntil(QStringLiteral("playlistMenuButton"), QStringLiteral("clearPlaylistEntry")));
+        QVERIFY(w.clickUntil(QStringLiteral("clearPlaylistEntry"), QStringLiteral("clearOk")));
         QVERIFY(w.findText(QStringLiteral("Você esta prestes a excluir todos os itens dessa playlist, deseja continuar?")));
         click(w.window, w.find(QStringLiteral("clearOk")));
         QTRY_VERIFY(w.findText(QStringLiteral("0 item(s)")));
         QCOMPARE(w.playlists()->count(), 1);
+        QTRY_VERIFY(!w.find(QStringLiteral("clearOk")));
+        QTest::qWait(400); // the dialog's overlay is gone
 
         // "Deletar Playlist", "Cancelar" first: nothing happens.
-        click(w.window, w.find(QStringLiteral("playlistMenuButton")));
-        QTRY_VERIFY(w.find(QStringLiteral("deletePlaylistEntry")));
-        click(w.window, w.find(QStringLiteral("deletePlaylistEntry")));
-        QTRY_VERIFY(w.find(QStringLiteral("deleteCancel")));
+        QVERIFY(w.clickUntil(QStringLiteral("playlistMenuButton"), QStringLiteral("deletePlaylistEntry")));
+        QVERIFY(w.clickUntil(QStringLiteral("deletePlaylistEntry"), QStringLiteral("deleteCancel")));
         click(w.window, w.find(QStringLiteral("deleteCancel")));
         QTRY_VERIFY(!w.find(QStringLiteral("deleteCancel")));
         QCOMPARE(w.playlists()->count(), 1);
-        click(w.window, w.find(QStringLiteral("playlistMenuButton")));
-        QTRY_VERIFY(w.find(QStringLiteral("deletePlaylistEntry")));
-        click(w.window, w.find(QStringLiteral("deletePlaylistEntry")));
-        QTRY_VERIFY(w.find(QStringLiteral("deleteDeviceOnly")));
+        QTest::qWait(400); // the dialog's overlay is gone
+        QVERIFY(w.clickUntil(QStringLiteral("playlistMenuButton"), QStringLiteral("deletePlaylistEntry")));
+        QVERIFY(w.clickUntil(QStringLiteral("deletePlaylistEntry"), QStringLiteral("deleteDeviceOnly")));
         click(w.window, w.find(QStringLiteral("deleteDeviceOnly")));
         QTRY_VERIFY(w.findText(QStringLiteral("Nenhum item para exibir"), w.find(QStringLiteral("PlaylistsScreen"))));
         QCOMPARE(w.playlists()->count(), 0);
