@@ -4,13 +4,17 @@
 // inserting 1,000 of them with one prepared statement in one transaction, on
 // the same kind of file (WAL, synchronous NORMAL). While the program's path
 // runs, a 1 ms timer on the UI thread measures the longest gap between its
-// ticks: the longest the UI thread was kept from its events.
+// ticks: the longest the UI thread was kept from its events. That gap also
+// counts time the scheduler gave the two cores to other processes, so beside
+// it the benchmark records the UI thread's own CPU time between two returns to
+// its event loop (max_ui_busy_ms): what our code holds the thread for.
 #include "api/Media.h"
 #include "library/MediaRows.h"
 #include "library/PlaylistsModel.h"
 #include "library/SQLiteDbProvider.h"
 #include "shell/ModelRegistry.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -21,11 +25,19 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
 constexpr int kEntries = 1000;
 constexpr qint64 kPlaylist = 1;
+
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 QList<Media> entries()
 {
@@ -75,6 +87,17 @@ void BM_ProgramReorder(benchmark::State &state)
     }
 
     qint64 worstGapNs = 0;
+    qint64 worstBusyNs = 0;
+    qint64 awakeAt = -1;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection awake =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { awakeAt = threadCpuNs(); });
+    const QMetaObject::Connection blocking =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+            if (awakeAt >= 0)
+                worstBusyNs = std::max(worstBusyNs, threadCpuNs() - awakeAt);
+            awakeAt = -1;
+        });
     for (auto _ : state) {
         std::rotate(list.begin(), list.end() - 1, list.end()); // the last to the top
         QElapsedTimer clock;
@@ -98,7 +121,10 @@ void BM_ProgramReorder(benchmark::State &state)
             return;
         }
     }
+    QObject::disconnect(awake);
+    QObject::disconnect(blocking);
     state.counters["max_ui_gap_ms"] = double(worstGapNs) / 1e6;
+    state.counters["max_ui_busy_ms"] = double(worstBusyNs) / 1e6;
 }
 BENCHMARK(BM_ProgramReorder)->Unit(benchmark::kMillisecond)->MinTime(3);
 

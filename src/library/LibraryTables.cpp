@@ -185,10 +185,12 @@ QFuture<Result<Done>> SQLiteDbProvider::replacePlaylistMedia(qint64 playlistId, 
         QList<DbStatement> statements;
         statements.reserve(entries.size() + 1);
         statements.append({QStringLiteral("DELETE FROM media_playlists WHERE playlistId = ?"), {playlistId}});
+        // One shared text for every row: the transaction prepares it once and never rehashes it.
+        const QString insert = MediaRows::insertStatement(QStringLiteral("INSERT OR REPLACE"), kEntries,
+                                                          MediaRows::playlistsColumns(), {})
+                                   .sql;
         for (const Media &m : entries)
-            statements.append(MediaRows::insertStatement(QStringLiteral("INSERT OR REPLACE"), kEntries,
-                                                         MediaRows::playlistsColumns(),
-                                                         MediaRows::playlistRow(m, playlistId)));
+            statements.append({insert, MediaRows::playlistRow(m, playlistId)});
         return statements;
     }));
 }

@@ -39,26 +39,35 @@ namespace {
 // playlist of a thousand entries would otherwise search the properties by
 // name 43,000 times. Keyed by the list's shared data, which the entry keeps
 // alive, so the same key always means the same columns.
-const QList<int> &propertyIndexes(const QMetaObject &type, const QStringList &columns)
+struct ColumnProperties
+{
+    const QList<int> &indexes;
+    const QList<bool> &flags;
+};
+
+ColumnProperties propertyIndexes(const QMetaObject &type, const QStringList &columns)
 {
     struct Entry
     {
         const QMetaObject *type;
         QStringList columns;
         QList<int> indexes;
+        QList<bool> flags;
     };
     thread_local std::vector<Entry> cache;
     for (const Entry &e : cache) {
         if (e.type == &type && e.columns.constData() == columns.constData() && e.columns.size() == columns.size())
-            return e.indexes;
+            return {e.indexes, e.flags};
     }
-    Entry e{&type, columns, {}};
-    for (const QString &column : columns)
+    Entry e{&type, columns, {}, {}};
+    for (const QString &column : columns) {
         e.indexes << type.indexOfProperty(column.toLatin1().constData());
+        e.flags << isFlagColumn(column);
+    }
     if (cache.size() >= 16)
         cache.erase(cache.begin());
     cache.push_back(std::move(e));
-    return cache.back().indexes;
+    return {cache.back().indexes, cache.back().flags};
 }
 
 } // namespace
@@ -67,21 +76,20 @@ QVariantList values(const QMetaObject &type, const void *gadget, const QStringLi
 {
     QVariantList out;
     out.reserve(columns.size());
-    const QList<int> &indexes = propertyIndexes(type, columns);
+    const ColumnProperties properties = propertyIndexes(type, columns);
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString &column = columns.at(i);
-        const int index = indexes.at(i);
+        const int index = properties.indexes.at(i);
         if (index < 0) {
             out << QVariant();
             continue;
         }
-        const QVariant v = type.property(index).readOnGadget(gadget);
-        if (isFlagColumn(column))
+        QVariant v = type.property(index).readOnGadget(gadget);
+        if (properties.flags.at(i))
             out << SQLiteDbProvider::encodeFlag(v.toBool());
-        else if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        else if (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isNull())
             out << QVariant(); // an absent text is stored as NULL, and read back absent
         else
-            out << v;
+            out << std::move(v);
     }
     return out;
 }
@@ -149,8 +157,9 @@ QVariantList bookmarkRow(const Media &media)
 
 QVariantList playlistRow(const Media &media, qint64 playlistId)
 {
+    static const qsizetype playlistColumn = playlistsColumns().indexOf(QStringLiteral("playlistId"));
     QVariantList row = valuesOf(media, playlistsColumns());
-    row[playlistsColumns().indexOf(QStringLiteral("playlistId"))] = playlistId;
+    row[playlistColumn] = playlistId;
     return row;
 }
 

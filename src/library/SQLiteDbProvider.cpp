@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QPromise>
@@ -51,13 +52,20 @@ public:
     }
     Result<int> run(const QString &sql, const QVariantList &binds)
     {
-        sqlite3_stmt *stmt = m_statements.value(sql);
+        // A long transaction repeats one shared text: skip hashing it for every row.
+        sqlite3_stmt *stmt = nullptr;
+        if (m_lastStmt && sql.constData() == m_lastSql.constData() && sql.size() == m_lastSql.size())
+            stmt = m_lastStmt;
+        else
+            stmt = m_statements.value(sql);
         if (!stmt) {
             const QByteArray utf8 = sql.toUtf8();
             if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
                 return Error{sqliteError(m_db, QStringLiteral("prepare"))};
             m_statements.insert(sql, stmt);
         }
+        m_lastSql = sql;
+        m_lastStmt = stmt;
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         return bindAndStep(m_db, stmt, binds, nullptr);
@@ -66,10 +74,13 @@ public:
 private:
     sqlite3 *m_db;
     QHash<QString, sqlite3_stmt *> m_statements;
+    QString m_lastSql;
+    sqlite3_stmt *m_lastStmt = nullptr;
 };
 
 Result<int> bindAndStep(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &binds, DbRows *rows)
 {
+    QVarLengthArray<QByteArray, 64> texts;
     for (int i = 0; i < binds.size(); ++i) {
         const QVariant &v = binds.at(i);
         int rc = SQLITE_OK;
@@ -95,6 +106,13 @@ Result<int> bindAndStep(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &bin
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
                 rc = sqlite3_bind_blob(stmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString: {
+                // Kept alive until the step, so SQLite need not copy it once more.
+                texts.append(static_cast<const QString *>(v.constData())->toUtf8());
+                const QByteArray &t = texts.last();
+                rc = sqlite3_bind_text(stmt, idx, t.constData(), int(t.size()), SQLITE_STATIC);
                 break;
             }
             default: {
