@@ -41,12 +41,14 @@ ToolButton {
             return
         entries = MediaMenuActions.entries(item, downloadsFlag, playlistFlag)
         menuLoader.active = true
-        (menuLoader.item as Menu).popup(menuButton, 0, menuButton.height)
+        const menu = menuLoader.item as Menu
+        menu.popup(menuButton, 0, menuButton.height)
     }
 
     function choose(entry: string) {
-        if (menuLoader.item)
-            (menuLoader.item as Menu).close()
+        const menu = menuLoader.item as Menu
+        if (menu)
+            menu.close()
         if (entry === "Compartilhar")
             ShareFile.shareFile(menuButton.item)
         else

@@ -19,3 +19,5 @@ tonvela_add_test(tst_playlist_screens SOURCES collection/tst_playlist_screens.cp
 # Screenshots of the playlist screens for the docs (run by hand under Xvfb against tonvela-server).
 qt_add_executable(tonvela-library-shots collection/library_shots.cpp)
 target_link_libraries(tonvela-library-shots PRIVATE tonvela_testsupport tonvela_coreplugin Qt6::Test)
+# The media menu in the program's window: favourites and the add-to-playlist screen.
+tonvela_add_test(tst_media_menu_screen SOURCES collection/tst_media_menu_screen.cpp ${TONVELA_BROWSE_TEST_SUPPORT} QML)
