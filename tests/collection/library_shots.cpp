@@ -123,7 +123,7 @@ int main(int argc, char **argv)
         ok = false;
     }
     // The three-dot menu of an entry, open.
-    if (QQuickItem *menu = find(QStringLiteral("mediaMenuButton"))) {
+    if (QQuickItem *menu = find(QStringLiteral("entryMenu"))) {
         QMetaObject::invokeMethod(menu, "clicked");
         ok = shot(out + QStringLiteral("/media-menu.png"), 800) && ok;
         QTest::keyClick(s_window, Qt::Key_Escape);
