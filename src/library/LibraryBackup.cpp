@@ -3,6 +3,8 @@
 #include "api/ApiClient.h"
 #include "api/Media.h"
 #include "library/BookmarksModel.h"
+#include "library/Downloads.h"
+#include "library/DownloadsModel.h"
 #include "library/MediaRows.h"
 #include "library/Playlists.h"
 #include "library/PlaylistsModel.h"
@@ -23,6 +25,7 @@ namespace {
 
 const QString kPlaylist = QStringLiteral("playlist");
 const QString kBookmarks = QStringLiteral("bookmarks");
+const QString kDownloads = QStringLiteral("downloads");
 
 QString jsonText(const QJsonArray &array)
 {
@@ -80,6 +83,7 @@ LibraryBackup::LibraryBackup(ModelRegistry &registry, QObject *parent) : QObject
 {
     m_handlers.insert(kPlaylist, playlistHandler());
     m_handlers.insert(kBookmarks, bookmarksHandler());
+    m_handlers.insert(kDownloads, downloadsHandler());
 }
 
 LibraryBackup::~LibraryBackup()
@@ -367,6 +371,52 @@ LibraryBackup::KindHandler LibraryBackup::bookmarksHandler()
         if (!self)
             co_return Done{};
         co_await m_registry.get<BookmarksModel>()->getBookmarks();
+        co_return Done{};
+    };
+    return h;
+}
+
+LibraryBackup::KindHandler LibraryBackup::downloadsHandler()
+{
+    KindHandler h;
+    h.payload = [this]() -> QCoro::Task<Result<QJsonObject>> {
+        SQLiteDbProvider *db = m_registry.services().db;
+        if (!db)
+            co_return Error{QStringLiteral("no library database")};
+        const Result<QList<QVariantMap>> rows = co_await db->getAllDownloadsMap();
+        if (!rows)
+            co_return rows.error();
+        QJsonArray array;
+        for (const QVariantMap &row : *rows)
+            array.append(QJsonObject::fromVariantMap(row));
+        co_return QJsonObject{{kDownloads, jsonText(array)}};
+    };
+    h.restore = [this](QJsonObject answer) -> QCoro::Task<Result<Done>> {
+        QPointer<LibraryBackup> self(this);
+        SQLiteDbProvider *db = m_registry.services().db;
+        if (!db)
+            co_return Error{QStringLiteral("no library database")};
+        const Result<QJsonArray> items = objectsOf(answer, QStringLiteral("media"));
+        if (!items)
+            co_return items.error();
+        QList<DbStatement> statements;
+        for (qsizetype i = 0; i < items->size(); ++i) {
+            const Result<Downloads> d = Downloads::fromJson(items->at(i).toObject());
+            if (!d)
+                co_return Error{QStringLiteral("media[%1]: ").arg(i) + d.error().message};
+            // An item already among the downloads stays as it is; no file is fetched.
+            statements.append(MediaRows::insertStatement(QStringLiteral("INSERT OR IGNORE"), kDownloads,
+                                                         MediaRows::downloadsColumns(),
+                                                         MediaRows::valuesOf(*d, MediaRows::downloadsColumns())));
+        }
+        const Result<Done> written = co_await db->transaction(statements);
+        if (!written)
+            co_return written;
+        if (!self)
+            co_return Done{};
+        // A list not yet made reads the table when it is.
+        if (m_registry.isCreated<DownloadsModel>())
+            co_await m_registry.get<DownloadsModel>()->getDownloads();
         co_return Done{};
     };
     return h;

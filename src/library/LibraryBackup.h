@@ -16,8 +16,7 @@ class Task;
 }
 
 // Copies the library to the server under the signed-in user's e-mail and
-// brings it back, kind by kind ("playlist", "bookmarks"; "downloads" once its
-// owner plugs in a handler), with the progress dialog and a closing message.
+// brings it back, kind by kind ("playlist", "bookmarks", "downloads"), with the progress dialog and a closing message.
 // A restore reads and checks the whole answer of a kind before it writes
 // anything, and writes the kind in one transaction: a malformed answer or a
 // failed write changes nothing of that kind.
@@ -52,8 +51,7 @@ public:
     void setKinds(const QStringList &kinds) { m_kinds = kinds; }
     QStringList kinds() const { return m_kinds; }
     void setRestoreMode(Restore mode) { m_mode = mode; }
-    // The "downloads" kind's handler comes from the downloads table's owner;
-    // a kind without a handler fails with "Error".
+    // Replaces a kind's handler; a kind without one fails with "Error".
     void setKindHandler(const QString &kind, KindHandler handler) { m_handlers.insert(kind, std::move(handler)); }
 
     // Each runs to its end with its dialogs; true when it ended in "Sucesso".
@@ -69,6 +67,7 @@ public:
 private:
     KindHandler playlistHandler();
     KindHandler bookmarksHandler();
+    KindHandler downloadsHandler();
     QCoro::Task<Result<QString>> storedEmail();
     QCoro::Task<bool> fail(QString message);
 

@@ -3,6 +3,8 @@
 // answers that do not hold together, which change nothing on this device.
 #include "api/Media.h"
 #include "library/BookmarksModel.h"
+#include "library/Downloads.h"
+#include "library/DownloadsModel.h"
 #include "library/LibraryBackup.h"
 #include "library/PlaylistsModel.h"
 #include "library/SQLiteDbProvider.h"
@@ -368,11 +370,54 @@ private Q_SLOTS:
         QCOMPARE(marks->list().at(1).streamUrl, QStringLiteral("http://127.0.0.1:9/download/2-2.mp3"));
     }
 
-    // No handler yet for a kind: "Error", and the kinds before it stay done.
+    // The downloads kind: the table's projection goes up as a text; a restore
+    // adds what is missing without fetching a file and keeps what is there.
+    void downloadsKindRoundTrip()
+    {
+        Fixture x;
+        x.backup.setKinds({QStringLiteral("downloads")});
+        Downloads local = Downloads::mapCurrentDownloadMedia(item(7, QStringLiteral("Local")), QStringLiteral("7.mp3"),
+                                                             QStringLiteral("L"), QStringLiteral("C"), std::nullopt);
+        QVERIFY(await(x.db.addNewDownloadItem(local)).ok());
+        x.api.setAnswer(QStringLiteral("backupmedia"), {{QStringLiteral("status"), QStringLiteral("success")}});
+        QVERIFY(QCoro::waitFor(x.backup.backupfiles()));
+        const QJsonObject p = x.api.lastParams(QStringLiteral("backupmedia"));
+        QCOMPARE(p.value(QStringLiteral("type")).toString(), QStringLiteral("downloads"));
+        QVERIFY(p.value(QStringLiteral("downloads")).isString());
+        const QJsonArray sent = parseArray(p.value(QStringLiteral("downloads")));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).toObject().value(QStringLiteral("media")).toInteger(), 7);
+        QCOMPARE(sent.at(0).toObject().value(QStringLiteral("itmlink")).toString(), local.downloadUrl);
+
+        DownloadsModel *list = x.f.registry().get<DownloadsModel>();
+        QTRY_COMPARE(list->count(), 1);
+        x.answerSync({{QStringLiteral("media"), QJsonArray{answerItem(7, -1, 1), answerItem(8, -1, 1)}}});
+        QVERIFY(QCoro::waitFor(x.backup.restorefiles()));
+        QTRY_COMPARE(list->count(), 2);
+        const Result<QList<Downloads>> rows = await(x.db.getAllDownloads());
+        QVERIFY(rows.ok());
+        QCOMPARE(rows->size(), 2);
+        for (const Downloads &d : *rows) {
+            if (d.id == 7)
+                QCOMPARE(d.title, QStringLiteral("Local"));
+            else
+                QCOMPARE(d.streamUrl, QStringLiteral("http://127.0.0.1:9/download/8-2.mp3"));
+        }
+
+        // One unreadable entry: nothing of the answer is written.
+        QJsonObject broken = answerItem(10, -1, 1);
+        broken.insert(QStringLiteral("duration"), QStringLiteral("longa"));
+        x.answerSync({{QStringLiteral("media"), QJsonArray{answerItem(9, -1, 1), broken}}});
+        QVERIFY(!QCoro::waitFor(x.backup.restorefiles()));
+        QCOMPARE(await(x.db.getAllDownloads())->size(), 2);
+        QCOMPARE(x.shown(QStringLiteral("Error")), 1);
+    }
+
+    // No handler for a kind: "Error", and the kinds before it stay done.
     void kindWithoutHandlerFails()
     {
         Fixture x;
-        x.backup.setKinds({QStringLiteral("playlist"), QStringLiteral("downloads")});
+        x.backup.setKinds({QStringLiteral("playlist"), QStringLiteral("videos")});
         x.api.setAnswer(QStringLiteral("backupmedia"), {{QStringLiteral("status"), QStringLiteral("success")}});
         QVERIFY(!QCoro::waitFor(x.backup.backupfiles()));
         QCOMPARE(x.api.count(QStringLiteral("backupmedia")), 1);
