@@ -88,14 +88,23 @@ void BM_ProgramReorder(benchmark::State &state)
 
     qint64 worstGapNs = 0;
     qint64 worstBusyNs = 0;
+    qint64 worstBusyWallNs = 0;
     qint64 awakeAt = -1;
+    qint64 awakeWallAt = -1;
+    QElapsedTimer wall;
+    wall.start();
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     const QMetaObject::Connection awake =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { awakeAt = threadCpuNs(); });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
+            awakeAt = threadCpuNs();
+            awakeWallAt = wall.nsecsElapsed();
+        });
     const QMetaObject::Connection blocking =
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
-            if (awakeAt >= 0)
+            if (awakeAt >= 0) {
                 worstBusyNs = std::max(worstBusyNs, threadCpuNs() - awakeAt);
+                worstBusyWallNs = std::max(worstBusyWallNs, wall.nsecsElapsed() - awakeWallAt);
+            }
             awakeAt = -1;
         });
     for (auto _ : state) {
@@ -125,6 +134,8 @@ void BM_ProgramReorder(benchmark::State &state)
     QObject::disconnect(blocking);
     state.counters["max_ui_gap_ms"] = double(worstGapNs) / 1e6;
     state.counters["max_ui_busy_ms"] = double(worstBusyNs) / 1e6;
+    // The same stretches in wall time: CPU plus waits on locks and the scheduler.
+    state.counters["max_ui_busy_wall_ms"] = double(worstBusyWallNs) / 1e6;
 }
 BENCHMARK(BM_ProgramReorder)->Unit(benchmark::kMillisecond)->MinTime(3);
 
