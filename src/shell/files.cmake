@@ -17,6 +17,7 @@ list(APPEND TONVELA_SOURCES
     shell/QuickToasts.cpp shell/QuickToasts.h
     shell/Result.h
     shell/RouteArguments.h
+    shell/ScreenAwake.cpp shell/ScreenAwake.h
     shell/Routes.cpp shell/Routes.h
     shell/StackNavigator.cpp shell/StackNavigator.h
     shell/StartupProbe.cpp shell/StartupProbe.h

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tonvela
 
-// The action bar under a video: like, comments, add to playlist, share. Made
+// The action bar under a video: like, comments, add to playlist, download, share. Made
 // afresh for every item shown, and each making counts a view.
 Item {
     id: bar
@@ -22,6 +22,9 @@ Item {
         property int count: 0
         Accessible.name: text
         Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { shown: button.visualFocus }
         ToolTip.visible: hovered
         ToolTip.text: text
         ToolTip.delay: 600
@@ -73,7 +76,15 @@ Item {
             onClicked: VideoRoutes.openAddToPlaylist(bar.item)
         }
         Item { Layout.fillWidth: true }
-        // The download button joins here with the downloads list.
+        BarButton {
+            objectName: "downloadButton"
+            text: "Download"
+            glyph: Icons.cloudDownload
+            // A downloaded file plays from here already.
+            enabled: bar.item.http
+            onClicked: VideoRoutes.openDownload(bar.item)
+        }
+        Item { Layout.fillWidth: true }
         BarButton {
             objectName: "shareButton"
             text: "Compartilhar"

@@ -2,6 +2,7 @@
 
 #include "api/LiveStreams.h"
 #include "api/Media.h"
+#include "library/Downloads.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Navigator.h"
 #include "shell/RouteArguments.h"
@@ -21,6 +22,21 @@ void VideoRoutes::openAddToPlaylist(const QVariant &item)
     ScreenArguements args;
     args.item = QVariant::fromValue(item.value<Media>());
     navigator->push(QStringLiteral("/addplaylists"), QVariant::fromValue(args));
+}
+
+void VideoRoutes::openDownload(const QVariant &item)
+{
+    Navigator *navigator = m_registry ? m_registry->services().navigator : nullptr;
+    if (!navigator || !item.canConvert<Media>())
+        return;
+    const Media media = item.value<Media>();
+    // A downloaded file is already here.
+    if (!media.http)
+        return;
+    ScreenArguements args;
+    args.item = QVariant::fromValue(
+        Downloads::mapCurrentDownloadMedia(media, media.streamUrl, media.lyrics, media.chord));
+    navigator->push(QStringLiteral("/downloader"), QVariant::fromValue(args));
 }
 
 void VideoRoutes::openLive(const QVariantList &list, const QVariant &stream)

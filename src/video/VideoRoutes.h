@@ -20,6 +20,8 @@ public:
 
     // "/addplaylists" for a Media record.
     Q_INVOKABLE void openAddToPlaylist(const QVariant &item);
+    // "/downloader" with a download of a catalogue Media record in the key it carries.
+    Q_INVOKABLE void openDownload(const QVariant &item);
     // "/livetvplayer" for a LiveStreams record, with the list it was picked from.
     Q_INVOKABLE void openLive(const QVariantList &list, const QVariant &stream);
 

@@ -1,6 +1,7 @@
 #include "video/VideoScreenState.h"
 
 #include "shell/RouteArguments.h"
+#include "shell/ScreenAwake.h"
 #include "video/QtVideoOutput.h"
 
 #include <QUrlQuery>
@@ -22,6 +23,7 @@ VideoScreenState::VideoScreenState(QObject *parent) : QObject(parent) {}
 
 VideoScreenState::~VideoScreenState()
 {
+    ScreenAwake::instance().setHeld(this, false);
     if (m_output)
         m_output->setSurface(nullptr);
 }
@@ -64,10 +66,18 @@ void VideoScreenState::showEntry(const QString &videoArea, const QUrl &source, c
         m_output = factory() ? factory()(this) : new QtVideoOutput(this);
         if (m_surface)
             m_output->setSurface(m_surface);
+        // No screen saver while a video plays on this screen.
+        connect(m_output, &VideoOutput::changed, this, &VideoScreenState::keepScreenAwake);
         m_output->open(source);
     }
+    keepScreenAwake();
     Q_EMIT outputChanged();
     Q_EMIT currentChanged();
+}
+
+void VideoScreenState::keepScreenAwake()
+{
+    ScreenAwake::instance().setHeld(this, m_output && m_output->playing());
 }
 
 QUrl VideoScreenState::youtubeWatchUrl(const QString &idOrAddress)

@@ -61,6 +61,7 @@ protected:
     virtual void readArguments(const QVariant &item, const QVariantList &list) = 0;
     // Pauses the old controller and, for an output entry, starts a new one on `source`.
     void showEntry(const QString &videoArea, const QUrl &source, const QString &youtubeId);
+    void keepScreenAwake();
 
 private:
     QVariant m_arguments;

@@ -7,6 +7,8 @@
 #include "api/LiveStreams.h"
 #include "api/Media.h"
 #include "shell/RouteArguments.h"
+#include "shell/ScreenAwake.h"
+#include "library/DownloadsModel.h"
 #include "support/AccessibleTree.h"
 #include "support/FakeApiClient.h"
 #include "support/ProgramWindow.h"
@@ -294,6 +296,28 @@ private Q_SLOTS:
         QCOMPARE(w->outputs.size(), 1);
     }
 
+    // The screen saver stays away while a video plays, and only then.
+    void screenKeptAwakeWhilePlaying()
+    {
+        openVideo({video(1), video(2, QStringLiteral("youtube_video"))}, 0);
+        VideoPlayerState *state = w->state<VideoPlayerState>();
+        QVERIFY(!ScreenAwake::instance().isHeldBy(state)); // still loading
+        w->out()->sendFirstFrame(60000);
+        QVERIFY(ScreenAwake::instance().isHeldBy(state));
+        w->out()->pause();
+        QVERIFY(!ScreenAwake::instance().isHeldBy(state));
+        w->out()->play();
+        QVERIFY(ScreenAwake::instance().isHeldBy(state));
+        state->playVideoItem(0); // to the YouTube item: the output goes
+        QVERIFY(!ScreenAwake::instance().isHeldBy(state));
+        state->playVideoItem(0); // back to the video, playing again
+        w->outputs.last()->sendFirstFrame(60000);
+        QVERIFY(ScreenAwake::instance().isHeldBy(state));
+        const void *gone = state;
+        w.reset();
+        QVERIFY(!ScreenAwake::instance().isHeldBy(gone));
+    }
+
     void youtubeAddressPassedUnchanged()
     {
         QCOMPARE(VideoScreenState::youtubeWatchUrl(QStringLiteral("https://www.youtube.com/watch?v=abc&t=3")),
@@ -402,6 +426,27 @@ private Q_SLOTS:
         QTRY_COMPARE(w->pageName(), QStringLiteral("HomePage"));
     }
 
+    // The bar's download button starts the item's download on the downloads
+    // screen; a downloaded file offers none.
+    void downloadButtonOpensTheDownloads()
+    {
+        openVideo({video(1), video(2)}, 0);
+        QTRY_VERIFY(w->find(QStringLiteral("downloadButton")));
+        QVERIFY(AccessibleTree::press(AccessibleTree::find(w->window, QStringLiteral("Download"))));
+        QTRY_COMPARE(w->pageName(), QStringLiteral("Downloader"));
+        DownloadsModel *downloads = w->registry->get<DownloadsModel>();
+        QTRY_VERIFY(downloads->entryFor(1).has_value());
+        QCOMPARE(downloads->entryFor(1)->downloadUrl, video(1).streamUrl);
+        QCOMPARE(downloads->entryFor(1)->title, video(1).title);
+
+        Media local = video(5);
+        local.http = false;
+        local.streamUrl = QStringLiteral("Vídeo 5.mp4");
+        openVideo({local}, 0);
+        QTRY_VERIFY(w->find(QStringLiteral("downloadButton")));
+        QVERIFY(!w->find(QStringLiteral("downloadButton"))->isEnabled());
+    }
+
     void liveGridPlaysInPlace()
     {
         const QList<LiveStreams> list = {live(1, QStringLiteral("m3u8")), live(2, QStringLiteral("rtmp")),
@@ -455,6 +500,8 @@ private Q_SLOTS:
         feed[QStringLiteral("livestreams")] = streams;
         w->api.setAnswer(QStringLiteral("discover"), feed);
         QVERIFY(w->load());
+        // Tall enough that the live strip, last of the feed, is on screen.
+        w->window->resize(800, 2400);
         // The feed loads after the window; under load that takes a while.
         QTRY_VERIFY_WITH_TIMEOUT(w->find(QStringLiteral("liveStrip")), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(AccessibleTree::find(w->window, QStringLiteral("Canal 6")), 15000);
