@@ -5,3 +5,14 @@ tonvela_add_test(tst_video_screens SOURCES video/tst_video_screens.cpp video/Fak
 # Screenshots of the video screens for the docs (run by hand under Xvfb against tonvela-server).
 qt_add_executable(tonvela-video-shots video/video_shots.cpp)
 target_link_libraries(tonvela-video-shots PRIVATE tonvela_testsupport tonvela_coreplugin Qt6::Test)
+# The real video output against tonvela-server: frames of MP4, HLS, DASH and a
+# downloaded file; broken sources end in the error text.
+if(TARGET tonvela-server)
+    tonvela_add_test(tst_video_output SOURCES video/tst_video_output.cpp
+        LIBS tonvela_servertest Qt6::Multimedia LABELS server TIMEOUT 300)
+    set_tests_properties(tst_video_output PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
+    function(tonvela_video_output_env)
+        set_tests_properties(tst_video_output PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
+    endfunction()
+    cmake_language(DEFER CALL tonvela_video_output_env)
+endif()
