@@ -3,6 +3,7 @@
 // and the downloader's resident memory for small and big files (the body is
 // streamed to disk, so it must not grow with the file). From build/:
 //   TONVELA_SERVER_BIN=server/tonvela-server TONVELA_SERVER_DATA=server-test-data bench/bench_downloads
+#include "ProcessMemory.h"
 #include "ServerProcess.h"
 #include "library/FileDownloader.h"
 
@@ -91,18 +92,6 @@ qint64 totalSize(const QStringList &rels)
 QString urlOf(const QString &rel)
 {
     return QStringLiteral("http://127.0.0.1:%1/media/").arg(server().port) + rel;
-}
-
-qint64 residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
 }
 
 // Downloads the files at once with the program's downloader; the peak RSS seen meanwhile.

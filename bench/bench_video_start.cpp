@@ -6,6 +6,7 @@
 //
 // Run: cd build && TONVELA_SERVER_BIN=server/tonvela-server \
 //        TONVELA_SERVER_DATA=server-test-data QT_QPA_PLATFORM=xcb ./bench/bench_video_start
+#include "ProcessMemory.h"
 #include "ServerProcess.h"
 #include "video/QtVideoOutput.h"
 
@@ -31,14 +32,7 @@ QStringList s_uris;
 
 double residentMb()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
+    return double(residentKiB()) / 1024.0;
 }
 
 void BM_TonvelaFirstFrame(benchmark::State &state)
