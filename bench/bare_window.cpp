@@ -1,5 +1,8 @@
 // The floor to compare the program's start-up against: a bare Qt Quick window
 // showing one rectangle, reporting its first frame the same way the program does.
+// It quits at that frame, unless given --stay (or BARE_WINDOW_STAY=1 in the
+// environment, for scripts that take a binary without arguments): then it stays
+// open, so its memory can be read beside the program's.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -10,6 +13,7 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    const bool stay = app.arguments().contains(QStringLiteral("--stay")) || qEnvironmentVariableIntValue("BARE_WINDOW_STAY") == 1;
     QQmlApplicationEngine engine;
     engine.loadData("import QtQuick\nWindow { width: 1100; height: 780; visible: true;"
                     " Rectangle { anchors.fill: parent; color: \"black\" } }");
@@ -18,13 +22,14 @@ int main(int argc, char **argv)
         return 1;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [] {
+        [stay] {
             static std::atomic_bool once{false};
             if (once.exchange(true))
                 return;
             std::printf("first-frame\n");
             std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            if (!stay)
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     return app.exec();
