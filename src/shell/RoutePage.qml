@@ -7,6 +7,7 @@ Page {
     property string routeName
     // Qt gives a page the role of a page tab, a control: its title is the
     // name a screen reader says for it, so every screen sets one.
+    Accessible.name: title
     property var routeArguments
     property int navToken: 0
     // What the screen hands back when it is closed without a result of its own
