@@ -232,7 +232,12 @@ class Tree:
         names = [action.getName(i) for i in range(action.nActions)]
         for i, n in enumerate(names):
             if n.lower() == "press":
-                action.doAction(i)
+                try:
+                    action.doAction(i)
+                except Exception as error:
+                    # The answer may be lost when the press replaces the screen holding the
+                    # node; every press is followed by a check of what it should have done.
+                    log("no answer to the press:", error)
                 return
         raise Failure(f"'{node.name}' offers no Press action, only {names}")
 
