@@ -19,6 +19,10 @@ PACKAGES=(
   libgstreamer1.0-dev
   # bench_downloads compares the downloader with curl
   curl
+  # the screen-reader walk over the accessibility bus (e2e_atspi_walk)
+  at-spi2-core python3-pyatspi
+  # the in-process accessibility tests turn the offscreen platform's accessibility on
+  qt6-base-private-dev
 )
 
 missing=()

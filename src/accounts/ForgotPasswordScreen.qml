@@ -5,6 +5,7 @@ import Tonvela
 
 // Asks the service to mail a password-reset link.
 RoutePage {
+    title: "Recuperar senha"
     id: root
     objectName: "ForgotPasswordScreen"
     focus: true

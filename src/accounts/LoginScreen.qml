@@ -5,6 +5,7 @@ import Tonvela
 
 // Sign-in with e-mail and password, or with Google.
 RoutePage {
+    title: "Entrar"
     id: root
     objectName: "LoginScreen"
     property alias onboarding: loginState.onboarding

@@ -6,6 +6,7 @@ import Tonvela
 
 // The four introduction pages of the first run.
 RoutePage {
+    title: "Boas-vindas"
     id: root
     objectName: "OnboardingPage"
     background: Rectangle { color: "black" }

@@ -5,6 +5,7 @@ import Tonvela
 
 // Registration: name, e-mail and the password twice; or Google.
 RoutePage {
+    title: "Criar conta"
     id: root
     objectName: "RegisterScreen"
     focus: true

@@ -6,6 +6,7 @@ import Tonvela
 // One category ("/categoriesmedia"): its picture, its sub-categories and its
 // items, page by page.
 RoutePage {
+    title: "Categoria"
     id: page
     objectName: "CategoriesMediaScreen"
 

@@ -6,6 +6,7 @@ import Tonvela
 
 // Search ("/search"): type, press Enter, page through what was found.
 RoutePage {
+    title: "Busca"
     id: page
     objectName: "SearchScreen"
 

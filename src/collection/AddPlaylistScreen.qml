@@ -8,6 +8,7 @@ import Tonvela
 // "/addplaylists": adds the item to a playlist, or takes it out of one, and
 // makes new playlists.
 RoutePage {
+    title: "Adicionar à playlist"
     id: page
     objectName: "AddPlaylistScreen"
 

@@ -9,6 +9,7 @@ import Tonvela
 // first, filtered by title as the user types. Opened with an entry in its
 // arguments, it starts that download first.
 RoutePage {
+    title: "Downloads"
     id: page
     objectName: "Downloader"
 

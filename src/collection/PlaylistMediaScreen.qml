@@ -8,6 +8,7 @@ import Tonvela
 // "/playlistsmedia": one playlist's entries, reordered by dragging the handle
 // or with Ctrl+Up/Ctrl+Down on an entry, and "Play All".
 RoutePage {
+    title: "Playlist"
     id: page
     objectName: "PlaylistMediaScreen"
 

@@ -6,6 +6,7 @@ import Tonvela
 // The comment thread of one catalogue item ("/comments"). Leaving it by any
 // means hands the item's comment count back to the screen that opened it.
 RoutePage {
+    title: "Comentários"
     id: page
     objectName: "CommentsScreen"
     routeResult: comments.totalCount

@@ -6,6 +6,7 @@ import Tonvela
 // The replies of one comment ("/replies"). Leaving it by any means hands the
 // comment's reply count back to the row that opened it.
 RoutePage {
+    title: "Respostas"
     id: page
     objectName: "RepliesScreen"
     routeResult: replies.totalCount

@@ -5,6 +5,7 @@ import Tonvela
 
 // The main window: app bar, the selected tab's page, the mini player and the tab bar.
 RoutePage {
+    title: "Tonvela"
     id: root
     objectName: "HomePage"
 

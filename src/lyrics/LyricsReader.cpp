@@ -2,6 +2,7 @@
 
 #include "lyrics/LyricsClock.h"
 
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QMetaMethod>
@@ -60,7 +61,10 @@ void LyricsReader::setModel(const LyricsReaderModel &model)
         return;
     m_model = model;
     invalidate(true, true);
+    const int before = m_currentLine;
     setCurrentLineIndex(hasLines() ? m_model.getCurrentLine(m_position) : 0);
+    if (m_currentLine == before)
+        announceLine(false);
     if (m_underMiddle != 0 && m_underMiddle >= m_model.count()) {
         m_underMiddle = 0;
         Q_EMIT lineUnderMiddleChanged(0);
@@ -264,6 +268,31 @@ void LyricsReader::setCurrentLineIndex(int index)
     updateUnderMiddle();
     update();
     Q_EMIT currentLineChanged();
+    announceLine(true);
+}
+
+void LyricsReader::announceLine(bool newLine)
+{
+    QString text;
+    if (hasLines() && m_currentLine < m_model.count()) {
+        const LyricsLineModel &line = m_model.line(m_currentLine);
+        QStringList parts;
+        if (line.hasMain())
+            parts << *line.mainText;
+        if (line.hasExt())
+            parts << *line.extText;
+        text = parts.join(u'\n');
+    }
+    if (text != m_currentText) {
+        m_currentText = text;
+        // The QML binding on Accessible.name sends the NameChanged event.
+        Q_EMIT currentLineTextChanged();
+    } else if (newLine && !text.isEmpty()) {
+        // A repeated line leaves the name as it was, which sends nothing: a
+        // listener still hears that the song moved on.
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void LyricsReader::followPosition()

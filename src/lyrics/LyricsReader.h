@@ -24,8 +24,11 @@ class QQmlComponent;
 //                `startTime` (ms, int) of the line under the middle, kept up to date, and
 //                may declare a signal `confirmed()`, which ends the selection at once.
 //   clock:       optional time source (ManualLyricsClock in tests); a wall clock otherwise.
-// Read-only: currentLine, lineUnderMiddle (published whenever another line crosses the
+// Read-only: currentLine, currentLineText (the sung line's chords over its words, what a
+// screen reader reads), lineUnderMiddle (published whenever another line crosses the
 // middle), lineOffset, dragging, selecting, resumeDelayRunning, flinging, scrolling.
+// Each change of sung line is one accessibility NameChanged event on the view, whose
+// QML gives it `Accessible.name: currentLineText` (see announceLine()).
 //
 // Text layouts are made once per line, style sizes, alignment and width; a frame only
 // draws the glyph runs of the lines that intersect the view.
@@ -43,6 +46,7 @@ class LyricsReader : public QQuickPaintedItem
     Q_PROPERTY(QQmlComponent *markerDelegate READ markerDelegate WRITE setMarkerDelegate NOTIFY markerDelegateChanged)
     Q_PROPERTY(LyricsClock *clock READ clock WRITE setClock NOTIFY clockChanged)
     Q_PROPERTY(int currentLine READ currentLine NOTIFY currentLineChanged)
+    Q_PROPERTY(QString currentLineText READ currentLineText NOTIFY currentLineTextChanged)
     Q_PROPERTY(int lineUnderMiddle READ lineUnderMiddle NOTIFY lineUnderMiddleChanged)
     Q_PROPERTY(qreal lineOffset READ lineOffset NOTIFY lineOffsetChanged)
     Q_PROPERTY(bool dragging READ dragging NOTIFY stateChanged)
@@ -80,6 +84,7 @@ public:
     void setClock(LyricsClock *clock);
 
     int currentLine() const { return m_currentLine; }
+    QString currentLineText() const { return m_currentText; }
     int lineUnderMiddle() const { return m_underMiddle; }
     qreal lineOffset() const { return m_offset; }
     bool dragging() const { return m_dragging; }
@@ -109,6 +114,7 @@ Q_SIGNALS:
     void markerDelegateChanged();
     void clockChanged();
     void currentLineChanged();
+    void currentLineTextChanged();
     void lineUnderMiddleChanged(int line);
     void lineOffsetChanged();
     void selectingChanged();
@@ -151,6 +157,7 @@ private:
     void rebuildLayouts(qreal width);
     void rebuildGeometry();
     void setCurrentLineIndex(int index);
+    void announceLine(bool newLine);
     void followPosition();
     void scrollToPlayLine();
     void animateTo(qreal target);
@@ -194,6 +201,7 @@ private:
     QSizeF m_viewSize;
 
     int m_currentLine = 0;
+    QString m_currentText;
     int m_lastScrolled = -1;
     qreal m_offset = 0;
     int m_underMiddle = 0;

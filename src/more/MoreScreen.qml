@@ -6,6 +6,7 @@ import Tonvela
 // Settings and information: theme, backup and restore, the account, the
 // version, feedback and the terms.
 RoutePage {
+    title: "Mais"
     id: root
     objectName: "MoreScreen"
     focus: true

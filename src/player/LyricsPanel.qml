@@ -12,6 +12,10 @@ Rectangle {
         id: reader
         objectName: "lyricsReader"
         anchors.fill: parent
+        // The sung line, read as text; its name changes once per line, which
+        // screen readers speak without taking the focus.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: reader.currentLineText
         model: AudioPlayerModel.lyricModel
         lyricUi: AudioPlayerModel.lyricUi
         // Position text milliseconds plus the offset. (qmllint 6.4 has no qint64 type.)

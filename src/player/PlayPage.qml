@@ -6,6 +6,7 @@ import Tonvela
 // The full audio player ("/playerpage"). It shows what AudioPlayerModel holds;
 // closing it leaves the audio playing. When the item is stopped it closes itself.
 RoutePage {
+    title: "Player"
     id: page
     objectName: "PlayPage"
     background: Rectangle { color: "black" }

@@ -5,6 +5,9 @@ import QtQuick.Controls
 Page {
     id: routePage
     property string routeName
+    // Qt gives a page the role of a page tab, a control: its title is the
+    // name a screen reader says for it, so every screen sets one.
+    Accessible.name: title
     property var routeArguments
     property int navToken: 0
     // What the screen hands back when it is closed without a result of its own

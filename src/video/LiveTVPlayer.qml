@@ -7,6 +7,7 @@ import Tonvela
 // The live player ("/livetvplayer"): the broadcast on screen, its title, and
 // the other broadcasts in a grid, any of which plays in place.
 RoutePage {
+    title: "Ao vivo"
     id: page
     objectName: "LiveTVPlayer"
 

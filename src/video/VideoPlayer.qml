@@ -8,6 +8,7 @@ import Tonvela
 // with its description panel and action bar, and the related videos, any of
 // which plays in place.
 RoutePage {
+    title: "Vídeo"
     id: page
     objectName: "VideoPlayer"
 

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -60,6 +61,18 @@ Media track(qint64 id)
     m.duration = 83000;
     return m;
 }
+
+// What the accessibility layer sent about one object.
+struct EventLog
+{
+    static inline QObject *watched = nullptr;
+    static inline QList<QAccessible::Event> events;
+    static void record(QAccessibleEvent *event)
+    {
+        if (event->object() == watched)
+            events.append(event->type());
+    }
+};
 
 } // namespace
 
@@ -145,6 +158,65 @@ private Q_SLOTS:
         // The time labels are read too.
         const QStringList texts = AccessibleTree::texts(w.window);
         QVERIFY2(texts.contains(QStringLiteral("00:00")), qPrintable(texts.join(u'|')));
+    }
+
+    // The lyrics view reads the sung line, chords over words, and tells a
+    // listener once per new line (a repeated line too), never per position.
+    void lyricsAnnounceEachNewLineOnce()
+    {
+        Window w;
+        QVERIFY(w.open(QStringLiteral("HomePage")));
+        Media song = track(1);
+        song.chord = QStringLiteral("[00:00.00]C\n[00:04.00]G\n[00:08.00]G\n[00:12.00]Am");
+        song.lyrics = QStringLiteral("[00:00.00]um\n[00:04.00]dois\n[00:08.00]dois\n[00:12.00]tres");
+        w.registry->get<AudioPlayerModel>()->preparePlaylist({song}, song);
+        w.navigator.push(QStringLiteral("/playerpage"));
+        QVERIFY(QTest::qWaitFor([&] { return w.pageName() == u"PlayPage" && w.settled(); }, 5000));
+        QTRY_VERIFY(w.out && !w.out->played.isEmpty());
+        QQuickItem *reader = nullptr;
+        for (QQuickItem *item : QuickTree::descendants(w.window->contentItem())) {
+            if (item->objectName() == u"lyricsReader" && item->isVisible())
+                reader = item;
+        }
+        QVERIFY(reader);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(reader);
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::StaticText);
+        QTRY_COMPARE(node->text(QAccessible::Name), QStringLiteral("C\num"));
+        QVERIFY(AccessibleTree::find(w.window, QStringLiteral("C\num"), QAccessible::StaticText));
+
+        EventLog::watched = reader;
+        EventLog::events.clear();
+        const auto previous = QAccessible::installUpdateHandler(&EventLog::record);
+        const auto restore = qScopeGuard([previous] {
+            QAccessible::installUpdateHandler(previous);
+            EventLog::watched = nullptr;
+        });
+        struct Step
+        {
+            qint64 ms;
+            int events;
+            const char *line;
+        };
+        const Step steps[] = {
+            {1000, 0, "C\num"},   {2000, 0, "C\num"},   {3000, 0, "C\num"},
+            {4000, 1, "G\ndois"}, {5000, 1, "G\ndois"}, {7000, 1, "G\ndois"},
+            // The same text again is still a new line.
+            {8000, 2, "G\ndois"}, {9000, 2, "G\ndois"},
+            {12000, 3, "Am\ntres"}, {13000, 3, "Am\ntres"},
+            // A seek back lands on a line of its own.
+            {1000, 4, "C\num"},   {1000, 4, "C\num"},
+        };
+        for (const Step &step : steps) {
+            w.out->sendPosition(step.ms);
+            QCoreApplication::processEvents();
+            const QString where = QStringLiteral("at %1 ms").arg(step.ms);
+            QVERIFY2(EventLog::events.size() == step.events,
+                     qPrintable(where + QStringLiteral(": %1 events").arg(EventLog::events.size())));
+            QVERIFY2(node->text(QAccessible::Name) == QLatin1String(step.line),
+                     qPrintable(where + u": " + node->text(QAccessible::Name)));
+        }
+        QCOMPARE(EventLog::events, QList<QAccessible::Event>(4, QAccessible::NameChanged));
     }
 
     // No pointer: from the feed to a playing track and back by Tab, arrows,

@@ -291,6 +291,30 @@ private Q_SLOTS:
         QCOMPARE(reader->lineUnderMiddle(), 1);
     }
 
+    // The sung line's text, what a screen reader reads: chords over words,
+    // following another key's sheet on the same line, empty without lines.
+    void currentLineTextFollowsLineAndSheet()
+    {
+        show(4 * lineMs + 100);
+        QCOMPARE(reader->currentLineText(), QStringLiteral("C G Am F 4\nlinha 4"));
+        QSignalSpy texts(reader, &LyricsReader::currentLineTextChanged);
+        reader->setPosition(4 * lineMs + 2000);
+        QCOMPARE(texts.size(), 0);
+        reader->setModel(LyricsModelBuilder::create()
+                             .bindLyricToMain(track(QStringLiteral("D A Bm G")))
+                             .bindLyricToExt(track(QStringLiteral("linha")))
+                             .getModel());
+        QCOMPARE(reader->currentLine(), 4);
+        QCOMPARE(reader->currentLineText(), QStringLiteral("D A Bm G 4\nlinha 4"));
+        QCOMPARE(texts.size(), 1);
+        // Chords only: the words are not there to read.
+        reader->setModel(LyricsModelBuilder::create().bindLyricToMain(track(QStringLiteral("E"))).getModel());
+        QCOMPARE(reader->currentLineText(), QStringLiteral("E 4"));
+        reader->setModel(LyricsReaderModel());
+        QCOMPARE(reader->currentLineText(), QString());
+        QCOMPARE(texts.size(), 3);
+    }
+
     void noLyricsNoMarker()
     {
         window->show();

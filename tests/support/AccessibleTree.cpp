@@ -2,6 +2,9 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace AccessibleTree {
 
@@ -47,6 +50,12 @@ bool isControlRole(QAccessible::Role role)
 
 void activate()
 {
+    // No bridge turns the offscreen platform's accessibility on, and Qt drops
+    // every accessibility event while it is off.
+    if (QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration()) {
+        if (QPlatformAccessibility *accessibility = platform->accessibility())
+            accessibility->setActive(true);
+    }
     QAccessible::setActive(true);
 }
 
