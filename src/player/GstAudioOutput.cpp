@@ -21,9 +21,35 @@ QStringList &requiredElements()
 // playbin's flags: audio and software volume only, so a cover picture in the tags is never decoded.
 constexpr guint kPlayFlagAudio = 0x2;
 constexpr guint kPlayFlagSoftVolume = 0x10;
-// Network sources are kept in a temporary file as they arrive, so seeks and the
-// loop's segment seeks run on local data (in pull mode) as for a file.
+// A looped network source is kept in a temporary file as it arrives, so the
+// loop's segment seeks run on local data (in pull mode) as for a file. Only for
+// loops: the download delays the start of a plain play.
 constexpr guint kPlayFlagDownload = 0x80;
+
+// The system's sink: the sound server, else the device, else a silent sink that
+// keeps time (a machine without sound card). autoaudiosink is not used: with no
+// device it can settle on a sink that does not run in real time.
+GstElement *systemSink()
+{
+    for (const char *name : {"pulsesink", "alsasink"}) {
+        GstElement *sink = gst_element_factory_make(name, nullptr);
+        if (!sink)
+            continue;
+        gst_object_ref_sink(sink);
+        const bool works = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+        gst_element_set_state(sink, GST_STATE_NULL);
+        if (works)
+            return sink;
+        gst_object_unref(sink);
+    }
+    qCInfo(lcPlayer) << "no audio device: the audio plays silently";
+    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink) {
+        gst_object_ref_sink(sink);
+        g_object_set(sink, "sync", TRUE, nullptr);
+    }
+    return sink;
+}
 
 constexpr double kMinTempo = 0.5;
 constexpr double kMaxTempo = 1.5;
@@ -42,6 +68,15 @@ struct Seams
     gint64 lastEnd = 0;
     // (continuous ns where a segment begins, its track ns)
     QList<std::pair<gint64, gint64>> joins;
+
+    // A flush or a new stream: the next segment starts a new run.
+    void reset()
+    {
+        QMutexLocker guard(&lock);
+        haveSegment = false;
+        offset = 0;
+        joins.clear();
+    }
 
     gint64 toTrack(gint64 continuous)
     {
@@ -72,11 +107,8 @@ struct Seams
             return GST_PAD_PROBE_OK;
         }
         GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
-            QMutexLocker guard(&self->lock);
-            self->haveSegment = false;
-            self->offset = 0;
-            self->joins.clear();
+        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP || GST_EVENT_TYPE(event) == GST_EVENT_STREAM_START) {
+            self->reset();
         } else if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
             const GstSegment *in = nullptr;
             gst_event_parse_segment(event, &in);
@@ -225,7 +257,7 @@ bool GstAudioOutput::ensurePipeline()
                           &Seams::probe, &p->seams, nullptr);
         gst_object_unref(pad);
     }
-    g_object_set(p->playbin, "audio-filter", filter, "flags", kPlayFlagAudio | kPlayFlagSoftVolume | kPlayFlagDownload, nullptr);
+    g_object_set(p->playbin, "audio-filter", filter, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
     if (!m_sink.isEmpty()) {
         GstElement *sink = gst_parse_bin_from_description(m_sink.toUtf8().constData(), TRUE, &error);
         if (!sink) {
@@ -234,6 +266,9 @@ bool GstAudioOutput::ensurePipeline()
         } else {
             g_object_set(p->playbin, "audio-sink", sink, nullptr);
         }
+    } else if (GstElement *sink = systemSink()) {
+        g_object_set(p->playbin, "audio-sink", sink, nullptr);
+        gst_object_unref(sink);
     }
     g_object_set(p->pitch, "pitch", std::pow(2.0, m_semitones / 12.0), "tempo", m_tempo, nullptr);
 
@@ -285,11 +320,13 @@ bool GstAudioOutput::ensurePipeline()
 
 void GstAudioOutput::play(const QUrl &source)
 {
+    m_download = false;
     open(source, 0);
 }
 
 void GstAudioOutput::playFrom(const QUrl &source, qint64 startMs)
 {
+    m_download = false;
     open(source, startMs);
 }
 
@@ -300,9 +337,11 @@ void GstAudioOutput::open(const QUrl &source, qint64 startMs)
         m_fallback->playFrom(source, startMs);
         return;
     }
+    m_source = source;
     // READY stops the streaming threads, so every message of the old source
     // was posted before the generation moves on.
     gst_element_set_state(d->playbin, GST_STATE_READY);
+    d->seams.reset();
     ++m_generation;
     m_prerolled = false;
     m_ended = false;
@@ -312,6 +351,8 @@ void GstAudioOutput::open(const QUrl &source, qint64 startMs)
     m_lastPosition = -1;
     m_pendingSeekMs = startMs > 0 ? startMs : -1;
     m_wantPlaying = true;
+    g_object_set(d->playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume | (m_download ? kPlayFlagDownload : 0),
+                 nullptr);
     g_object_set(d->playbin, "uri", source.toString(QUrl::FullyEncoded).toUtf8().constData(), nullptr);
     // A start past 0 prerolls first, so no sound from 0 is heard before the seek.
     gst_element_set_state(d->playbin, m_pendingSeekMs > 0 ? GST_STATE_PAUSED : GST_STATE_PLAYING);
@@ -513,10 +554,27 @@ void GstAudioOutput::setLoop(qint64 aMs, qint64 bMs)
     }
     m_loopA = aMs;
     m_loopB = bMs;
-    if (!d || !m_prerolled)
+    if (!d)
         return;
-    const qint64 at = queryPosition();
-    seekPipeline(at >= aMs && at < bMs ? at : aMs, true);
+    const qint64 now = m_prerolled ? queryPosition() : m_pendingSeekMs;
+    const qint64 from = now >= aMs && now < bMs ? now : aMs;
+    const bool network = m_source.scheme().startsWith(QLatin1String("http"));
+    if (network && !m_download) {
+        // Opened again, downloading, where the loop starts playing; the engine was told
+        // the length already, and is not told again.
+        const bool playing = m_wantPlaying;
+        const qint64 duration = m_lastDuration;
+        m_download = true;
+        open(m_source, qMax<qint64>(1, from));
+        m_lastDuration = duration;
+        m_loopA = aMs;
+        m_loopB = bMs;
+        if (!playing)
+            m_wantPlaying = false;
+        return;
+    }
+    if (m_prerolled)
+        seekPipeline(from, true);
 }
 
 void GstAudioOutput::playClicks(int count, double bpm)
@@ -528,6 +586,7 @@ void GstAudioOutput::playClicks(int count, double bpm)
     const qint64 intervalNs = qint64(60e9 / bpm);
     const int buffers = int(double(count) * intervalNs / 1e7) + 1;
     const QString sink = m_sink.isEmpty() ? QStringLiteral("autoaudiosink") : m_sink;
+    // (The clicks are short: any sink autoaudiosink finds will do.)
     const QString description =
         QStringLiteral("audiotestsrc wave=ticks tick-interval=%1 marker-tick-period=4 marker-tick-volume=1.0 "
                        "volume=0.6 samplesperbuffer=441 num-buffers=%2 ! audio/x-raw,rate=44100,channels=1 ! "

@@ -62,6 +62,9 @@ private:
     qint64 queryPosition() const;
 
     QString m_sink;
+    QUrl m_source;
+    // The source is downloaded as it plays (a looped network source).
+    bool m_download = false;
     std::unique_ptr<Pipeline> d;
     // The count-in's own small pipeline, beside the track's.
     std::unique_ptr<Pipeline> m_clicks;
