@@ -6,6 +6,8 @@
 // Run: cd build && HOME=$(mktemp -d) QT_QPA_PLATFORM=offscreen ./bench/bench_player_start
 #include "api/HttpApiClient.h"
 #include "player/AudioPlayerModel.h"
+#include "player/GstAudioOutput.h"
+#include "player/QtAudioOutput.h"
 #include "shell/Preferences.h"
 
 #include <QCoroTask>
@@ -28,6 +30,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -77,12 +80,13 @@ bool startServer(QProcess &server, QTemporaryDir &dir)
 }
 
 // The program's engine: preparePlaylist, then the output's first position past 0.
-void BM_TonvelaFirstPosition(benchmark::State &state)
+void firstPosition(benchmark::State &state, std::function<AudioOutput *(QObject *)> factory)
 {
     QTemporaryDir dir;
     Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
     Services services;
     services.preferences = &prefs;
+    services.audioOutputFactory = std::move(factory);
     AudioPlayerModel model(services);
     int i = 0;
     for (auto _ : state) {
@@ -109,6 +113,18 @@ void BM_TonvelaFirstPosition(benchmark::State &state)
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         model.onPressed(); // pause between runs
     }
+}
+
+// The GStreamer output (the program's default: playbin with the pitch filter).
+void BM_TonvelaFirstPosition(benchmark::State &state)
+{
+    firstPosition(state, [](QObject *parent) { return new GstAudioOutput(parent); });
+}
+
+// The Qt Multimedia output (the fallback).
+void BM_QtOutputFirstPosition(benchmark::State &state)
+{
+    firstPosition(state, [](QObject *parent) { return new QtAudioOutput(parent); });
 }
 
 // playbin with its default sinks: from PLAYING asked to the first position past 0.
@@ -145,6 +161,7 @@ void BM_PlaybinFirstPosition(benchmark::State &state)
 
 BENCHMARK(BM_PlaybinFirstPosition)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 BENCHMARK(BM_TonvelaFirstPosition)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(BM_QtOutputFirstPosition)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
 int main(int argc, char **argv)
 {

@@ -16,6 +16,7 @@ PACKAGES=(
   gstreamer1.0-libav gstreamer1.0-tools libcpp-httplib-dev libssl-dev
   fonts-material-design-icons-iconfont fonts-dejavu-core xvfb xauth imagemagick
   libbenchmark-dev
+  # the audio output drives playbin (headers); the pitch element comes with gstreamer1.0-plugins-bad
   libgstreamer1.0-dev
   # bench_downloads compares the downloader with curl
   curl

@@ -1,4 +1,5 @@
 list(APPEND TONVELA_SOURCES
+    lyrics/ChordTranspose.cpp lyrics/ChordTranspose.h
     lyrics/LyricDrawInfo.cpp lyrics/LyricDrawInfo.h
     lyrics/LyricParsers.cpp lyrics/LyricParsers.h
     lyrics/LyricsClock.cpp lyrics/LyricsClock.h

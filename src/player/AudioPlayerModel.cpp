@@ -1,9 +1,10 @@
 #include "player/AudioPlayerModel.h"
 
 #include "library/Downloads.h"
+#include "lyrics/ChordTranspose.h"
 #include "lyrics/LyricsModelBuilder.h"
 #include "player/CoverColor.h"
-#include "player/QtAudioOutput.h"
+#include "player/AudioOutputs.h"
 #include "shell/AppTheme.h"
 #include "shell/MyColors.h"
 #include "shell/Logging.h"
@@ -19,6 +20,7 @@
 #include <QVarLengthArray>
 
 #include <cmath>
+#include <utility>
 
 AudioPlayerModel::AudioPlayerModel(const Services &services, QObject *parent)
     : QObject(parent), m_services(services), m_dominantColor(MyColors::primary()),
@@ -26,6 +28,7 @@ AudioPlayerModel::AudioPlayerModel(const Services &services, QObject *parent)
       m_lyricUi(UINetease::fromSettings(m_lyricsFont, m_lyricsColor, m_chordsColor, m_lyricsAlignment))
 {
     m_coverFetcher = new CoverColorFetcher(services.pictureAccess, this);
+    m_rehearsal = new Rehearsal(this, services.preferences, services.toasts);
     createFolderInAppDocDir();
     initlyricsui();
     getRepeatMode();
@@ -43,10 +46,12 @@ AudioPlayerModel::~AudioPlayerModel()
 void AudioPlayerModel::initplayer()
 {
     // The output itself touches the media framework only when it first plays.
-    m_remoteAudio = m_services.audioOutputFactory ? m_services.audioOutputFactory(this) : new QtAudioOutput(this);
+    m_remoteAudio = m_services.audioOutputFactory ? m_services.audioOutputFactory(this)
+                                                 : AudioOutputs::make(m_services.preferences, this);
     connect(m_remoteAudio, &AudioOutput::durationChanged, this, &AudioPlayerModel::onDurationChanged);
     connect(m_remoteAudio, &AudioOutput::positionChanged, this, &AudioPlayerModel::onPositionChanged);
     connect(m_remoteAudio, &AudioOutput::stateChanged, this, &AudioPlayerModel::onStateChanged);
+    m_rehearsal->outputChanged(m_remoteAudio);
     m_isPlaying = false;
 }
 
@@ -65,6 +70,8 @@ QCoro::Task<void> AudioPlayerModel::startAudioPlayBack(Media item)
     m_currentStreamLink = item.streamUrl;
     m_currentLyrics = item.lyrics;
     m_currentChord = item.chord;
+    m_currentSemitones = 0;
+    m_currentShift = 0;
     if (item.http) {
         co_await setPlayablePitch(item);
         if (!self)
@@ -88,20 +95,26 @@ QCoro::Task<void> AudioPlayerModel::playAudioNow(Media item)
     notifyChanges();
     setCurrentMediaPosition();
 
+    const qint64 startMs = std::exchange(m_nextStartMs, 0);
     m_isLoading = true;
     m_isPlaying = false;
     notifyChanges();
-    m_positionSeconds = 0;
-    Q_EMIT audioProgress(0.0);
-    // Every source opens at 0: the lyrics start from the top, not where the last item was.
-    setLyricsPositionMs(0);
+    m_positionSeconds = double(startMs / 1000);
+    Q_EMIT audioProgress(m_positionSeconds);
+    // A source opens at 0 (the lyrics from the top), or where a key switch left the song.
+    setLyricsPositionMs(startMs / 1000 * 1000);
 
     extractDominantImageColor(item.coverPhoto);
     m_durationHandled = false;
 
     const QUrl source = item.http ? QUrl(m_currentStreamLink)
                                   : QUrl::fromLocalFile(m_localFolder + QLatin1Char('/') + m_currentStreamLink);
-    m_remoteAudio->play(source);
+    m_remoteAudio->setSemitones(m_currentShift);
+    if (startMs > 0)
+        m_remoteAudio->playFrom(source, startMs);
+    else
+        m_remoteAudio->play(source);
+    m_rehearsal->itemOpened(item.id, startMs);
     co_return;
 }
 
@@ -109,9 +122,19 @@ void AudioPlayerModel::onPressed()
 {
     if (!m_currentMedia)
         return;
-    if (m_isPlaying)
+    if (m_rehearsal->countingIn())
+        m_rehearsal->cancelCountIn();
+    else if (m_isPlaying)
         _pauseBackgroundAudio();
+    else if (m_rehearsal->countInBars() > 0)
+        m_rehearsal->countInAndPlay();
     else
+        _resumeBackgroundAudio();
+}
+
+void AudioPlayerModel::resumeNow()
+{
+    if (m_currentMedia && !m_isPlaying)
         _resumeBackgroundAudio();
 }
 
@@ -213,6 +236,7 @@ void AudioPlayerModel::seekTo(double seconds)
     seconds = qMax(0.0, seconds);
     m_positionSeconds = seconds;
     m_remoteAudio->seek(qint64(seconds));
+    m_rehearsal->positionReported(qint64(seconds) * 1000);
     Q_EMIT audioProgress(seconds);
 }
 
@@ -282,8 +306,10 @@ void AudioPlayerModel::downloadCurrentMedia()
     if (!m_currentMedia || !m_currentMedia->http)
         return;
     ScreenArguements args;
+    // A shifted key is stored as its studio key, with that key's sheet.
+    const QString chord = m_currentShift ? ChordTranspose::sheet(m_currentChord, -m_currentShift) : m_currentChord;
     args.item = QVariant::fromValue(
-        Downloads::mapCurrentDownloadMedia(*m_currentMedia, m_currentStreamLink, m_currentLyrics, m_currentChord));
+        Downloads::mapCurrentDownloadMedia(*m_currentMedia, m_currentStreamLink, m_currentLyrics, chord));
     if (Navigator *navigator = m_services.navigator)
         navigator->push(QStringLiteral("/downloader"), QVariant::fromValue(args));
 }
@@ -351,6 +377,7 @@ void AudioPlayerModel::onDurationChanged(qint64 ms)
 void AudioPlayerModel::onPositionChanged(qint64 ms)
 {
     const qint64 s = qMax<qint64>(0, ms) / 1000;
+    m_rehearsal->positionReported(qMax<qint64>(0, ms));
     sinkProgress(s * 1000);
     // The seconds only change once a second; the many events in between are dropped here.
     if (m_positionSeconds == double(s))
@@ -447,7 +474,10 @@ void AudioPlayerModel::notifyChanges()
     const bool stateMoved = !moved.isEmpty() || now.curSongDurationMs != was.curSongDurationMs;
     // Stored before anything is sent: a listener that changes the model again is
     // compared against what it has just been told.
+    const bool playingMoved = now.isPlaying != was.isPlaying;
     m_shown = now;
+    if (playingMoved)
+        m_rehearsal->playingChanged(now.isPlaying);
     for (const Signal signal : moved)
         Q_EMIT(this->*signal)();
     if (stateMoved)

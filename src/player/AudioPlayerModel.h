@@ -5,6 +5,7 @@
 #include "lyrics/LyricsModel.h"
 #include "player/AudioOutput.h"
 #include "player/PitchKeys.h"
+#include "player/Rehearsal.h"
 #include "shell/ModelRegistry.h"
 
 #include <QColor>
@@ -68,6 +69,8 @@ class AudioPlayerModel : public QObject
     Q_PROPERTY(UINetease lyricUi READ lyricUi NOTIFY lyricUiChanged)
     // The time the lyrics view shows: the last position text's milliseconds plus the offset.
     Q_PROPERTY(qint64 lyricsPosition READ lyricsPosition NOTIFY lyricsPositionChanged)
+    // Tempo, loop, count-in and the precise lyrics time.
+    Q_PROPERTY(Rehearsal *rehearsal READ rehearsal CONSTANT)
 public:
     enum PlayIcon { Spinner, Pause, Play };
     Q_ENUM(PlayIcon)
@@ -90,6 +93,8 @@ public:
     QCoro::Task<void> startAudioPlayBack(Media item);
     QCoro::Task<void> playAudioNow(Media item);
     Q_INVOKABLE void onPressed();
+    // Resumes at once, without a count-in.
+    void resumeNow();
     QCoro::Task<void> _pauseBackgroundAudio();
     QCoro::Task<void> _resumeBackgroundAudio();
     // Pauses and forgets the item; the player page closes and the mini player hides.
@@ -126,8 +131,11 @@ public:
     void buildChipWidgets(const Media &item);
     PitchChip getChip(const Media &item, const QString &label, const QString &source, const QString &lyrics,
                       const QString &chord) const;
-    // A tap on chip `index` of pitchChips: restart in that key and remember it.
+    // A tap on chip `index` of pitchChips: play that key (from the same place unless the
+    // option is off) and remember it.
     Q_INVOKABLE void tapChip(int index);
+    // The chip `semitones` away from the track's own key, from -6 to +6 (keyboard "+" / "-").
+    Q_INVOKABLE void stepKey(int step);
     QCoro::Task<void> initlyricsui();
     void setLyricsFont(double size);
     Q_INVOKABLE void setLyricsAlignment(int alignment);
@@ -172,6 +180,10 @@ public:
     UINetease lyricUi() const { return m_lyricUi; }
     qint64 lyricsPosition() const { return m_lyricsPositionMs + qint64(m_lyricsOffset) * 1000; }
     AudioOutput *output() const { return m_remoteAudio; }
+    Rehearsal *rehearsal() const { return m_rehearsal; }
+    // The key being played, in semitones from the track's own, and the part of it shifted here.
+    int currentSemitones() const { return m_currentSemitones; }
+    int currentLocalShift() const { return m_currentShift; }
 
     // "<ms>-<duration ms>" as sent on the position-text channel.
     static QString positionText(qint64 ms, qint64 durationMs);
@@ -251,6 +263,9 @@ private:
     QVariant currentMediaForQml() const;
     QVariantList pitchChipsForQml() const;
     std::optional<Media> neighbour(int step) const;
+    // Whether the chips offer every key from -6 to +6 (the output shifts keys).
+    bool chipsForEveryKey(const Media &item) const;
+    void chooseKey(const Media &item, int semitones);
 
     Services m_services;
     QList<Media> m_playlist;
@@ -279,6 +294,12 @@ private:
     CoverColorFetcher *m_coverFetcher = nullptr;
 
     QList<PitchChip> m_pitchChips;
+    bool m_everyKey = false;
+    int m_currentSemitones = 0;
+    int m_currentShift = 0;
+    // Where the next source opens (a key switch keeps its place).
+    qint64 m_nextStartMs = 0;
+    Rehearsal *m_rehearsal = nullptr;
     double m_lyricsFont = 18.0;
     QColor m_lyricsColor;
     QColor m_chordsColor;

@@ -12,8 +12,9 @@ Rectangle {
     property alias lyricsPanel: lyricsPanel
     property alias settingsDialog: settingsDialog
     property alias transport: transport
+    property alias shortcutsSheet: shortcutsSheet
     // A dialog of the page is open: the page's keys belong to it.
-    readonly property bool dialogOpen: settingsDialog.opened || actionBar.dialogOpen
+    readonly property bool dialogOpen: settingsDialog.opened || actionBar.dialogOpen || shortcutsSheet.opened
     signal backRequested()
 
     ColumnLayout {
@@ -78,6 +79,13 @@ Rectangle {
             visible: AudioPlayerModel.pitchChips.length > 0
         }
 
+        RehearsalBar {
+            objectName: "rehearsalBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            visible: AudioPlayerModel.hasCurrentMedia
+        }
+
         AudioActionBar {
             id: actionBar
             objectName: "actionBar"
@@ -91,5 +99,10 @@ Rectangle {
     LyricsSettingsDialog {
         id: settingsDialog
         objectName: "lyricsSettings"
+    }
+
+    ShortcutsSheet {
+        id: shortcutsSheet
+        objectName: "shortcutsSheet"
     }
 }

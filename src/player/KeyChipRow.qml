@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Tonvela
 
 // The keys of the item as chips, centred while they fit; the key being played
-// is red. Tapping one restarts the item in that key and remembers it.
+// is red. A key shifted here from the nearest studio key carries a small mark.
+// Tapping one plays that key and remembers it; the row scrolls to the key played.
 Item {
     id: row
     implicitHeight: 50
@@ -21,6 +22,18 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: AudioPlayerModel.pitchChips
+        function showSelected() {
+            const list = AudioPlayerModel.pitchChips
+            for (let i = 0; i < list.length; ++i) {
+                if (list[i].selected)
+                    positionViewAtIndex(i, ListView.Contain)
+            }
+        }
+        onCountChanged: showSelected()
+        Connections {
+            target: AudioPlayerModel
+            function onPitchChipsChanged() { chips.showSelected() }
+        }
 
         delegate: AbstractButton {
             id: chip
@@ -36,6 +49,7 @@ Item {
             implicitHeight: 34
             focusPolicy: Qt.TabFocus
             Accessible.name: "Tom " + modelData.label
+            Accessible.description: modelData.shifted ? "transposto no aparelho" : "gravado em estúdio"
             Accessible.checkable: true
             Accessible.checked: modelData.selected
             onClicked: AudioPlayerModel.tapChip(index)
@@ -44,6 +58,20 @@ Item {
                 color: chip.modelData.selected ? "#F44336" : "#212121"
                 border.width: chip.hovered ? 1 : 0
                 border.color: "#80ffffff"
+                // The mark of a key shifted here.
+                Rectangle {
+                    objectName: "shiftMark"
+                    visible: chip.modelData.shifted === true
+                    width: 7
+                    height: 7
+                    radius: 3.5
+                    color: "#FFEB3B"
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.rightMargin: 5
+                    anchors.topMargin: 3
+                    Accessible.ignored: true
+                }
             }
             contentItem: Text {
                 text: chip.modelData.label

@@ -18,8 +18,8 @@ Rectangle {
         Accessible.name: reader.currentLineText
         model: AudioPlayerModel.lyricModel
         lyricUi: AudioPlayerModel.lyricUi
-        // Position text milliseconds plus the offset. (qmllint 6.4 has no qint64 type.)
-        position: AudioPlayerModel.lyricsPosition // qmllint disable type
+        // The output's track time to the frame, plus the offset. (qmllint 6.4 has no qint64 type.)
+        position: AudioPlayerModel.rehearsal.lyricsTime // qmllint disable type
         markerDelegate: Component {
             LyricsMarker {}
         }

@@ -11,7 +11,7 @@ Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     width: parent ? Math.min(parent.width, 460) : 460
-    height: 380
+    height: 430
     padding: 16
     background: Rectangle {
         color: "#263238"
@@ -160,6 +160,29 @@ Popup {
                 glyph: Icons.arrowDownward
                 text: "-2s"
                 onClicked: AudioPlayerModel.reitemsecs()
+            }
+        }
+
+        Switch {
+            id: keepPosition
+            objectName: "keepPosition"
+            Layout.alignment: Qt.AlignHCenter
+            focusPolicy: Qt.TabFocus
+            text: "Manter a posição ao trocar o tom"
+            Accessible.name: text
+            Accessible.onPressAction: toggle()
+            Accessible.onToggleAction: toggle()
+            Keys.onReturnPressed: toggle()
+            Keys.onEnterPressed: toggle()
+            FocusRing { shown: parent.visualFocus }
+            checked: AudioPlayerModel.rehearsal.keepPositionOnKeySwitch
+            onToggled: AudioPlayerModel.rehearsal.keepPositionOnKeySwitch = checked
+            contentItem: Text {
+                text: keepPosition.text
+                color: "white"
+                font.pixelSize: 14
+                leftPadding: keepPosition.indicator.width + keepPosition.spacing
+                verticalAlignment: Text.AlignVCenter
             }
         }
 

@@ -52,6 +52,22 @@ RoutePage {
     Shortcut { sequence: "PgUp"; enabled: page.keysEnabled; onActivated: body.transport.skip(false) }
     Shortcut { sequence: "PgDown"; enabled: page.keysEnabled; onActivated: body.transport.skip(true) }
 
+    // The practice keys; a text field (the count-in's bpm) keeps its own letters.
+    readonly property bool letterKeys: page.keysEnabled && !FocusKeys.isTextEntry(page.Window.activeFocusItem)
+    Shortcut { sequences: ["+", "="]; enabled: page.letterKeys; onActivated: AudioPlayerModel.stepKey(1) }
+    Shortcut { sequences: ["-", "\u2212"]; enabled: page.letterKeys; onActivated: AudioPlayerModel.stepKey(-1) }
+    Shortcut { sequence: "["; enabled: page.letterKeys; onActivated: AudioPlayerModel.rehearsal.tempoDown() }
+    Shortcut { sequence: "]"; enabled: page.letterKeys; onActivated: AudioPlayerModel.rehearsal.tempoUp() }
+    Shortcut { sequence: "A"; enabled: page.letterKeys; onActivated: AudioPlayerModel.rehearsal.markA() }
+    Shortcut { sequence: "B"; enabled: page.letterKeys; onActivated: AudioPlayerModel.rehearsal.markB() }
+    Shortcut { sequence: "L"; enabled: page.letterKeys; onActivated: AudioPlayerModel.rehearsal.clearLoop() }
+    Shortcut { sequence: "C"; enabled: page.letterKeys; onActivated: AudioPlayerModel.rehearsal.countInAndPlay() }
+    Shortcut {
+        sequences: ["?", "Shift+?"]
+        enabled: page.onTop && page.hasItem && !body.dialogOpen && !FocusKeys.isTextEntry(page.Window.activeFocusItem)
+        onActivated: body.shortcutsSheet.open()
+    }
+
     // The blurred cover behind the body.
     Item {
         anchors.fill: parent

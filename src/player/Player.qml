@@ -85,6 +85,44 @@ Item {
                 Accessible.name: "Posição"
                 // Seeks at once, continuously while dragged.
                 onMoved: AudioPlayerModel.seekTo(value * AudioPlayerModel.durationSeconds)
+
+                // The A-B loop over the groove: the section, and its two ends.
+                Item {
+                    id: loopMarks
+                    objectName: "loopMarks"
+                    readonly property Rehearsal tools: AudioPlayerModel.rehearsal
+                    readonly property real span: seekBar.availableWidth
+                    function xOf(ms: real): real {
+                        return seekBar.leftPadding + loopMarks.span * player.fraction(ms / 1000, AudioPlayerModel.durationSeconds)
+                    }
+                    anchors.fill: parent
+                    visible: tools.loopA >= 0
+                    Accessible.ignored: true
+                    Rectangle {
+                        visible: loopMarks.tools.looping
+                        x: loopMarks.xOf(loopMarks.tools.loopA)
+                        width: Math.max(2, loopMarks.xOf(loopMarks.tools.loopB) - x)
+                        y: parent.height / 2 - 3
+                        height: 6
+                        color: "#80FFEB3B"
+                    }
+                    component LoopEnd: Text {
+                        y: -4
+                        color: "#FFEB3B"
+                        font.pixelSize: 10
+                        font.bold: true
+                    }
+                    LoopEnd {
+                        text: "A"
+                        visible: loopMarks.tools.loopA >= 0
+                        x: loopMarks.xOf(loopMarks.tools.loopA) - width / 2
+                    }
+                    LoopEnd {
+                        text: "B"
+                        visible: loopMarks.tools.loopB >= 0
+                        x: loopMarks.xOf(loopMarks.tools.loopB) - width / 2
+                    }
+                }
             }
             Text {
                 Accessible.role: Accessible.StaticText

@@ -111,9 +111,14 @@ void QtAudioOutput::resume()
 
 void QtAudioOutput::seek(qint64 seconds)
 {
+    seekMs(qMax<qint64>(0, seconds) * 1000);
+}
+
+void QtAudioOutput::seekMs(qint64 ms)
+{
     if (!m_player)
         return;
-    const qint64 ms = qMax<qint64>(0, seconds) * 1000;
+    ms = qMax<qint64>(0, ms);
     if (m_player->isSeekable()) {
         m_player->setPosition(ms);
         m_pendingSeekMs = -1;

@@ -22,8 +22,7 @@ public:
     void pause() override;
     void resume() override;
     void seek(qint64 seconds) override;
-
-    // Whether Qt Multimedia has been touched yet.
+    void seekMs(qint64 ms) override;
 
 private:
     void ensurePlayer();

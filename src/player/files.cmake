@@ -1,11 +1,15 @@
 list(APPEND TONVELA_SOURCES
     player/AudioOutput.h
+    player/AudioOutputs.cpp player/AudioOutputs.h
     player/AudioPlayerKeys.cpp
     player/AudioPlayerModel.cpp player/AudioPlayerModel.h
     player/CoverColor.cpp player/CoverColor.h
+    player/GstAudioOutput.cpp player/GstAudioOutput.h
     player/MediaOpening.cpp player/MediaOpening.h
     player/MediaPlayerModel.cpp player/MediaPlayerModel.h
     player/PitchKeys.cpp player/PitchKeys.h
+    player/PlaybackClock.h
+    player/Rehearsal.cpp player/Rehearsal.h
     player/QtAudioOutput.cpp player/QtAudioOutput.h
     player/ShareFile.cpp player/ShareFile.h
 )
@@ -21,6 +25,8 @@ list(APPEND TONVELA_QML_FILES
     player/PlayPage.qml
     player/PlayPauseButton.qml
     player/Player.qml
+    player/RehearsalBar.qml
     player/ShareSheet.qml
+    player/ShortcutsSheet.qml
     player/SongListCarousel.qml
 )

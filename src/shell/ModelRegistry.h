@@ -32,7 +32,7 @@ struct Services
     Toasts *toasts = nullptr;
     // Network access for pictures, with the program's disk cache; unset means plain access.
     QQmlNetworkAccessManagerFactory *pictureAccess = nullptr;
-    // Makes the audio output; unset means the Qt Multimedia one (tests hand in a fake).
+    // Makes the audio output; unset means the preferred one (GStreamer, or Qt Multimedia; tests hand in a fake).
     std::function<AudioOutput *(QObject *parent)> audioOutputFactory;
     // The program's downloader; unset means the downloads model makes its own.
     FileDownloader *downloader = nullptr;

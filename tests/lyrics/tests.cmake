@@ -1,3 +1,5 @@
+# Chord sheets moved to another key.
+tonvela_add_test(tst_chord_transpose SOURCES lyrics/tst_chord_transpose.cpp)
 tonvela_add_test(tst_lyrics_model SOURCES lyrics/tst_lyrics_model.cpp)
 tonvela_add_test(tst_lyrics_geometry SOURCES lyrics/tst_lyrics_geometry.cpp)
 tonvela_add_test(tst_lyrics_reader SOURCES lyrics/tst_lyrics_reader.cpp QML)

@@ -1,5 +1,6 @@
 // Screenshots of the player for the docs, with the real program's services
-// against a running tonvela-server: the player page mid-song, the lyrics
+// against a running tonvela-server: the player page mid-song, the practice
+// tools (a shifted key, tempo, loop, count-in) and the shortcuts sheet, the lyrics
 // settings dialog, the colour picker and the mini player. Run under Xvfb.
 // Usage: tonvela-player-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]
 #include "api/HttpApiClient.h"
@@ -148,6 +149,33 @@ int main(int argc, char **argv)
     player->seekTo(14);
     waitFor([&] { return player->positionSeconds() >= 16; }, 10000);
     bool ok = shot(out + QStringLiteral("/player-page.png"));
+
+    // The practice tools: a key shifted here, 80 % tempo, an A-B loop and a count-in.
+    if (player->rehearsal()->canTransform()) {
+        for (int i = 0; i < player->pitchChips().size(); ++i) {
+            if (player->pitchChips().at(i).shift != 0 && player->pitchChips().at(i).semitones == 1) {
+                player->tapChip(i);
+                break;
+            }
+        }
+        waitFor([&] { return !player->isLoading(); }, 10000);
+        player->rehearsal()->setTempo(80);
+        player->rehearsal()->setCountInBars(1);
+        player->rehearsal()->setCountInBpm(92);
+        const qint64 at = player->rehearsal()->trackTime();
+        player->rehearsal()->setLoop(at - 2000, at + 6000);
+        ok = shot(out + QStringLiteral("/player-rehearsal.png")) && ok;
+        // The shortcuts sheet, by its key.
+        QTest::keyClick(s_window, Qt::Key_Question, Qt::ShiftModifier);
+        if (!waitFor([] { return find(QStringLiteral("shortcutsTitle")) != nullptr; }, 3000))
+            std::fprintf(stderr, "\"?\" did not open the shortcuts\n");
+        ok = shot(out + QStringLiteral("/player-shortcuts.png")) && ok;
+        click(QStringLiteral("shortcutsOk"));
+        waitFor([] { return find(QStringLiteral("shortcutsTitle")) == nullptr; }, 3000);
+        player->rehearsal()->clearLoop();
+        player->rehearsal()->setTempo(100);
+        player->rehearsal()->setCountInBars(0);
+    }
 
     click(QStringLiteral("settingsButton"));
     waitFor([] { return find(QStringLiteral("fontLarger")) != nullptr; }, 3000);

@@ -1,3 +1,5 @@
+# The practice tools (keys, tempo, loop, count-in, lyrics time) over a scripted output.
+tonvela_add_test(tst_rehearsal SOURCES player/tst_rehearsal.cpp)
 # The audio engine over a scripted output.
 tonvela_add_test(tst_audio_player_model SOURCES player/tst_audio_player_model.cpp)
 # Counters, likes, views, auto-play and the share text.
@@ -8,9 +10,19 @@ if(TARGET tonvela-server)
     tonvela_add_test(tst_audio_output_live SOURCES player/tst_audio_output_live.cpp
         LIBS tonvela_servertest LABELS "server;slow" TIMEOUT 240)
     set_tests_properties(tst_audio_output_live PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
+    # The same engine tests on the Qt Multimedia output (the fallback).
+    add_test(NAME tst_audio_output_live_qt COMMAND ${TONVELA_ISOLATED} $<TARGET_FILE:tst_audio_output_live>)
+    set_tests_properties(tst_audio_output_live_qt PROPERTIES TIMEOUT 240 LABELS "server;slow"
+        FIXTURES_REQUIRED tonvela_server_data)
+    # The GStreamer output's key shift, tempo, loop and lyrics timing on real audio.
+    tonvela_add_test(tst_rehearsal_live SOURCES player/tst_rehearsal_live.cpp
+        LIBS tonvela_servertest LABELS "server;slow" TIMEOUT 300)
+    set_tests_properties(tst_rehearsal_live PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
     # The server tests define their environment after this file is read.
     function(tonvela_player_live_env)
-        set_tests_properties(tst_audio_output_live PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
+        set_tests_properties(tst_audio_output_live tst_rehearsal_live PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
+        set_tests_properties(tst_audio_output_live_qt PROPERTIES
+            ENVIRONMENT "${tonvela_server_test_env};TONVELA_AUDIO_OUTPUT=qt")
     endfunction()
     cmake_language(DEFER CALL tonvela_player_live_env)
 endif()

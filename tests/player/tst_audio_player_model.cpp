@@ -487,10 +487,11 @@ private Q_SLOTS:
         QTest::newRow("skip") << QStringLiteral("skip")
                               << names("currentMedia currentMediaId currentMediaPosition currentStreamLink icon "
                                        "isLoading isPlaying lyricModel lyricsPosition pitchChips positionSeconds");
-        // The same item in another key: its own chord sheet, the other chip selected.
+        // The same item in another key: its own chord sheet, the other chip selected; it
+        // opens where the song was, so the lyrics position stays.
         QTest::newRow("other key") << QStringLiteral("other key")
                                    << names("currentChord currentStreamLink icon isLoading isPlaying lyricModel "
-                                            "lyricsPosition pitchChips positionSeconds");
+                                            "pitchChips positionSeconds");
         QTest::newRow("stop") << QStringLiteral("stop") << names("currentMedia currentMediaId hasCurrentMedia");
         QTest::newRow("cover colour") << QStringLiteral("cover colour") << names("dominantColor");
     }
@@ -573,7 +574,9 @@ private Q_SLOTS:
         QCOMPARE(selectedChip(*rig.model), QStringLiteral("0"));
         QCOMPARE(rig.lastPlayed(), urlOf(1234, QStringLiteral("0")));
 
-        // Choosing "+2" at 1:30 restarts at 0:00 in the new key and remembers it.
+        // With the lyrics setting "keep the position" off, choosing "+2" at 1:30
+        // restarts at 0:00 in the new key and remembers it.
+        rig.model->rehearsal()->setKeepPositionOnKeySwitch(false);
         rig.out->sendDuration(180000);
         rig.out->sendPosition(90000);
         QSignalSpy progress(rig.model.get(), &AudioPlayerModel::audioProgress);
