@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-material-design-icons-iconfont fonts-dejavu-core xvfb xauth imagemagick
   libbenchmark-dev
   libgstreamer1.0-dev
+  # the embedded YouTube player (loaded only when a YouTube item opens)
+  qt6-webengine-dev qml6-module-qtwebengine
   # bench_downloads compares the downloader with curl
   curl
 )
