@@ -6,6 +6,9 @@
 #   TONVELA_SERVER_DATA    data folder (default ~/.local/share/tonvela-server)
 #   TONVELA_SERVER_PORT    port (default 8470)
 #   TONVELA_DEMO_PASSWORD  password of the demo account demo@example.com
+#   TONVELA_YOUTUBE_EMBED  embed page of YouTube videos (default: the local
+#                          service's stand-in when it is the local service, so
+#                          the demo plays offline; YouTube's own otherwise)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -69,6 +72,7 @@ if [ -z "${TONVELA_SERVER:-}" ]; then
     done
     grep -E '^(seed|demo account)' "$log" | sed 's/^/run: /' || true
   fi
+  export TONVELA_YOUTUBE_EMBED="${TONVELA_YOUTUBE_EMBED:-$TONVELA_SERVER/embed/}"
 fi
 export TONVELA_SERVER
 

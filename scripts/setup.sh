@@ -18,6 +18,8 @@ PACKAGES=(
   libbenchmark-dev
   # the audio output drives playbin (headers); the pitch element comes with gstreamer1.0-plugins-bad
   libgstreamer1.0-dev
+  # the embedded YouTube player (loaded only when a YouTube item opens)
+  qt6-webengine-dev qml6-module-qtwebengine
   # bench_downloads compares the downloader with curl
   curl
   # the screen-reader walk over the accessibility bus (e2e_atspi_walk)

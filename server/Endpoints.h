@@ -16,6 +16,7 @@ void registerAccounts(httplib::Server &server);
 void registerBackup(httplib::Server &server);
 void registerGoogle(httplib::Server &server);
 void registerMediaFiles(httplib::Server &server);
+void registerYoutubeStandIn(httplib::Server &server);
 
 struct User
 {

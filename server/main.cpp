@@ -260,6 +260,7 @@ int main(int argc, char **argv)
     registerBackup(server);
     registerGoogle(server);
     registerMediaFiles(server);
+    registerYoutubeStandIn(server);
 
     int bound = c.port;
     if (c.port == 0)

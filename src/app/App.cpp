@@ -86,6 +86,10 @@ int run(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("tonvela"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The YouTube player's web engine loads with its QML, long after start-up, and
+    // needs this one shared context from the start (about 2 MB; the engine itself
+    // is not loaded here).
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     QGuiApplication app(argc, argv);
 

@@ -32,6 +32,8 @@ constexpr Key kKeys[] = {
     {"google-token-url", "TONVELA_GOOGLE_TOKEN_URL", "google_token_url", Kind::Address, "Google token endpoint"},
     {"google-userinfo-url", "TONVELA_GOOGLE_USERINFO_URL", "google_userinfo_url", Kind::Address,
      "Google user-information endpoint"},
+    {"youtube-embed", "TONVELA_YOUTUBE_EMBED", "youtube_embed", Kind::Address,
+     "embed page of YouTube videos; the id is appended (default https://www.youtube.com/embed/)"},
 };
 constexpr int kKeyCount = int(sizeof(kKeys) / sizeof(kKeys[0]));
 
@@ -177,7 +179,7 @@ Result<DeploymentSettings> DeploymentSettings::load(const QStringList &arguments
     // Indexed like kKeys; null for the values that are not addresses.
     QUrl *const addresses[kKeyCount] = {&s.server,   &s.website,      nullptr,         &s.store,
                                         nullptr,     &s.redirect,     &s.googleAuthUrl, &s.googleTokenUrl,
-                                        &s.googleUserInfoUrl};
+                                        &s.googleUserInfoUrl, &s.youtubeEmbed};
     for (int k = 0; k < kKeyCount; ++k) {
         if (!chosen[k])
             continue;
@@ -227,6 +229,10 @@ Result<DeploymentSettings> DeploymentSettings::load(const QStringList &arguments
         s.googleTokenUrl = below(s.server, QStringLiteral("/token"));
     if (s.googleUserInfoUrl.isEmpty())
         s.googleUserInfoUrl = below(s.server, QStringLiteral("/oauth2/v3/userinfo"));
+
+    // YouTube's own player unless the deployment names a stand-in (tests, the offline demo).
+    if (s.youtubeEmbed.isEmpty())
+        s.youtubeEmbed = QUrl(QLatin1String(defaultYoutubeEmbed));
 
     if (remaining)
         *remaining = rest;

@@ -28,6 +28,7 @@ struct DeploymentSettings
     Q_PROPERTY(QUrl googleAuthUrl MEMBER googleAuthUrl CONSTANT)
     Q_PROPERTY(QUrl googleTokenUrl MEMBER googleTokenUrl CONSTANT)
     Q_PROPERTY(QUrl googleUserInfoUrl MEMBER googleUserInfoUrl CONSTANT)
+    Q_PROPERTY(QUrl youtubeEmbed MEMBER youtubeEmbed CONSTANT)
     Q_PROPERTY(QUrl termsUrl READ termsUrl CONSTANT)
 
 public:
@@ -40,8 +41,10 @@ public:
     QUrl googleAuthUrl;
     QUrl googleTokenUrl;
     QUrl googleUserInfoUrl;
+    QUrl youtubeEmbed; // a YouTube video id is appended to this path
 
     static constexpr const char *defaultServer = "http://127.0.0.1:8470";
+    static constexpr const char *defaultYoutubeEmbed = "https://www.youtube.com/embed/";
 
     QUrl termsUrl() const;
 

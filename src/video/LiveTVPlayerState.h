@@ -25,6 +25,7 @@ public:
     static QString videoAreaFor(const QString &type);
 
 protected:
+    bool liveEntries() const override { return true; }
     void readArguments(const QVariant &item, const QVariantList &list) override;
 
 private:

@@ -79,23 +79,63 @@ Rectangle {
         onFullScreenToggled: area.fullScreenToggled()
     }
 
-    // YouTube entries: the cover and the way out to the browser.
+    // YouTube entries: the embedded player, made afresh for each entry; where
+    // the web engine cannot run, the cover and the way out to the browser.
+    property url youtubePlayerSource: Qt.resolvedUrl("YoutubePlayer.qml")
+    property bool youtubePlayerFailed: false
+    readonly property bool youtubeEmbedded: kind === "youtube" && !youtubePlayerFailed
+                                            && screenState.youtubeEmbeddable
     Item {
         objectName: "youtubeArea"
         anchors.fill: parent
         visible: area.kind === "youtube"
+
+        Loader {
+            id: youtubeLoader
+            objectName: "youtubeLoader"
+            anchors.fill: parent
+            active: area.youtubeEmbedded
+            source: area.youtubeEmbedded ? area.youtubePlayerSource : ""
+            onStatusChanged: {
+                if (status === Loader.Error) {
+                    console.warn("youtube player unavailable =", youtubeLoader.source)
+                    area.youtubePlayerFailed = true
+                }
+            }
+            // The player's type stays unknown here: naming it would load the web engine.
+            onLoaded: {
+                item.screenState = area.screenState
+                item.url = area.screenState.youtubeEmbedUrl
+            }
+        }
+        Connections {
+            target: area.screenState
+            // A new entry gets a new player; the old one is destroyed, which releases its page.
+            function onCurrentChanged() {
+                if (!youtubeLoader.active)
+                    return
+                youtubeLoader.active = false
+                youtubeLoader.active = Qt.binding(function () { return area.youtubeEmbedded })
+            }
+        }
+
         CachedImage {
             anchors.fill: parent
-            source: area.kind === "youtube" ? area.coverPhoto : ""
+            visible: !youtubeLoader.active
+            source: area.kind === "youtube" && !youtubeLoader.active ? area.coverPhoto : ""
             darken: 0.5
         }
         Button {
             objectName: "openYoutubeButton"
             anchors.centerIn: parent
+            visible: !youtubeLoader.active
+            focusPolicy: Qt.StrongFocus
             text: "Assistir no YouTube"
             Accessible.name: text
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
             onClicked: Qt.openUrlExternally(area.screenState.youtubeUrl)
+            FocusRing { shown: parent.visualFocus }
         }
     }
 

@@ -1,8 +1,11 @@
 #include "video/VideoScreenState.h"
 
+#include "shell/DeploymentSettings.h"
+#include "shell/ModelRegistry.h"
 #include "shell/RouteArguments.h"
 #include "shell/ScreenAwake.h"
 #include "video/QtVideoOutput.h"
+#include "video/YoutubeEmbed.h"
 
 #include <QUrlQuery>
 
@@ -19,7 +22,11 @@ void VideoScreenState::setOutputFactory(OutputFactory f)
     factory() = std::move(f);
 }
 
-VideoScreenState::VideoScreenState(QObject *parent) : QObject(parent) {}
+VideoScreenState::VideoScreenState(QObject *parent) : QObject(parent)
+{
+    if (ModelRegistry *r = ModelRegistry::current(); r && r->services().settings)
+        m_embedBase = r->services().settings->youtubeEmbed;
+}
 
 VideoScreenState::~VideoScreenState()
 {
@@ -49,6 +56,19 @@ void VideoScreenState::pauseVideo()
 {
     if (m_output)
         m_output->pause();
+    if (m_videoArea == QLatin1String("youtube"))
+        Q_EMIT pauseRequested();
+}
+
+QUrl VideoScreenState::youtubeEmbedUrl() const
+{
+    return YoutubeEmbed::pageUrl(m_embedBase, m_youtubeId, liveEntries());
+}
+
+bool VideoScreenState::youtubeEmbeddable() const
+{
+    // The problem is looked for (and logged) only once a YouTube page is wanted.
+    return m_videoArea == QLatin1String("youtube") && !youtubeEmbedUrl().isEmpty() && YoutubeEmbed::problem().isEmpty();
 }
 
 void VideoScreenState::showEntry(const QString &videoArea, const QUrl &source, const QString &youtubeId)
@@ -60,6 +80,9 @@ void VideoScreenState::showEntry(const QString &videoArea, const QUrl &source, c
         m_output->deleteLater();
         m_output = nullptr;
     }
+    // The old YouTube player pauses before the area makes the next one.
+    if (m_videoArea == QLatin1String("youtube"))
+        Q_EMIT pauseRequested();
     m_videoArea = videoArea;
     m_youtubeId = youtubeId;
     if (videoArea == QLatin1String("output")) {

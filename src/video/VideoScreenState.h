@@ -27,6 +27,11 @@ class VideoScreenState : public QObject
     Q_PROPERTY(QString youtubeId READ youtubeId NOTIFY currentChanged)
     // Where a browser shows that YouTube video.
     Q_PROPERTY(QUrl youtubeUrl READ youtubeUrl NOTIFY currentChanged)
+    // The page the embedded player loads for it (below the deployment's embed address).
+    Q_PROPERTY(QUrl youtubeEmbedUrl READ youtubeEmbedUrl NOTIFY currentChanged)
+    // A YouTube entry with a page to load, in a process where the web engine can run;
+    // otherwise the browser is the way to watch it.
+    Q_PROPERTY(bool youtubeEmbeddable READ youtubeEmbeddable NOTIFY currentChanged)
     // The route's ScreenArguements; set once by the screen.
     Q_PROPERTY(QVariant arguments READ arguments WRITE setArguments NOTIFY currentChanged)
 
@@ -46,19 +51,28 @@ public:
     QUrl youtubeUrl() const { return youtubeWatchUrl(m_youtubeId); }
     // A full address is kept as it is; an id goes into YouTube's watch address.
     static QUrl youtubeWatchUrl(const QString &idOrAddress);
+    QUrl youtubeEmbedUrl() const;
+    bool youtubeEmbeddable() const;
+    // The embed address a screen made now starts with; tests point it at loopback.
+    void setYoutubeEmbedBase(const QUrl &base) { m_embedBase = base; }
     QVariant arguments() const { return m_arguments; }
     void setArguments(const QVariant &arguments);
 
-    // Pauses the controller on screen (for instance when the screen is covered).
+    // Pauses the controller on screen (for instance when the screen is covered),
+    // or asks the YouTube player to pause.
     Q_INVOKABLE void pauseVideo();
 
 Q_SIGNALS:
+    // The YouTube player on screen must pause: before a change of entry, or on pauseVideo().
+    void pauseRequested();
     void outputChanged();
     void surfaceChanged();
     void currentChanged();
 
 protected:
     virtual void readArguments(const QVariant &item, const QVariantList &list) = 0;
+    // Live broadcasts tell the embedded player so.
+    virtual bool liveEntries() const { return false; }
     // Pauses the old controller and, for an output entry, starts a new one on `source`.
     void showEntry(const QString &videoArea, const QUrl &source, const QString &youtubeId);
     void keepScreenAwake();
@@ -69,4 +83,5 @@ private:
     QPointer<QObject> m_surface;
     QString m_videoArea = QStringLiteral("none");
     QString m_youtubeId;
+    QUrl m_embedBase;
 };

@@ -6,6 +6,7 @@ list(APPEND TONVELA_SOURCES
     video/VideoPlayerState.cpp video/VideoPlayerState.h
     video/VideoRoutes.cpp video/VideoRoutes.h
     video/VideoScreenState.cpp video/VideoScreenState.h
+    video/YoutubeEmbed.cpp video/YoutubeEmbed.h
 )
 list(APPEND TONVELA_QML_FILES
     video/LiveTVPlayer.qml
@@ -16,4 +17,5 @@ list(APPEND TONVELA_QML_FILES
     video/VideoItemTile.qml
     video/VideoPlayer.qml
     video/BannerSlot.qml
+    video/YoutubePlayer.qml
 )

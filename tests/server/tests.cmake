@@ -39,5 +39,6 @@ tonvela_add_server_test(tst_server_comments SOURCES server/tst_server_comments.c
 tonvela_add_server_test(tst_server_accounts SOURCES server/tst_server_accounts.cpp LIBS PkgConfig::SQLITE3)
 tonvela_add_server_test(tst_server_backup SOURCES server/tst_server_backup.cpp)
 tonvela_add_server_test(tst_server_robustness SOURCES server/tst_server_robustness.cpp)
+tonvela_add_server_test(tst_server_embed SOURCES server/tst_server_embed.cpp)
 tonvela_add_server_test(tst_server_audio SOURCES server/tst_server_audio.cpp TIMEOUT 300 LABELS slow)
 tonvela_add_server_test(tst_server_hostile SOURCES server/tst_server_hostile.cpp LIBS PkgConfig::SQLITE3 TIMEOUT 180 LABELS slow)

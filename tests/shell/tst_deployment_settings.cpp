@@ -54,6 +54,8 @@ private Q_SLOTS:
         QCOMPARE(s->googleAuthUrl, QUrl(QStringLiteral("http://127.0.0.1:8470/o/oauth2/v2/auth")));
         QCOMPARE(s->redirect.path(), QStringLiteral("/__/auth/handler"));
         QVERIFY(!s->googleClientId.isEmpty());
+        // Videos embed from YouTube itself unless a deployment names a stand-in.
+        QCOMPARE(s->youtubeEmbed, QUrl(QStringLiteral("https://www.youtube.com/embed/")));
     }
 
     void precedence()
@@ -61,7 +63,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("d.ini"));
         writeFile(ini, "server=http://config:1\nwebsite=https://config.site/\ncontact_email=c@config\n"
-                       "store=https://store/app\ngoogle_client_id=from-config\n");
+                       "store=https://store/app\ngoogle_client_id=from-config\n"
+                       "youtube_embed=http://config:1/embed/\n");
         const QProcessEnvironment e = env({{"TONVELA_SERVER", "http://env:2"},
                                            {"TONVELA_WEBSITE", "https://env.site"},
                                            {"TONVELA_CONFIG", ini.toUtf8().constData()}});
@@ -75,6 +78,8 @@ private Q_SLOTS:
         QCOMPARE(s->googleClientId, QStringLiteral("from-config"));
         // Unset sign-in addresses follow the chosen server.
         QCOMPARE(s->googleTokenUrl, QUrl(QStringLiteral("http://cli:3/token")));
+        // The embed address does not follow the server: it is YouTube's or a named one.
+        QCOMPARE(s->youtubeEmbed, QUrl(QStringLiteral("http://config:1/embed")));
     }
 
     void defaultConfigFileIsRead()
@@ -115,6 +120,9 @@ private Q_SLOTS:
         QTest::newRow("not an address") << args({"--server", "foo"}) << QString() << QString() << "--server";
         QTest::newRow("ftp") << args({"--website=ftp://x"}) << QString() << QString() << "--website";
         QTest::newRow("no host") << args({"--server", "http://"}) << QString() << QString() << "--server";
+        // A "javascript:" or file address must never become the page the player loads.
+        QTest::newRow("embed not http") << args({"--youtube-embed", "file:///etc/passwd"}) << QString() << QString()
+                                        << "--youtube-embed";
         QTest::newRow("bad env") << QStringList() << "TONVELA_SERVER" << "127.0.0.1:8470" << "TONVELA_SERVER";
         QTest::newRow("bad e-mail") << args({"--contact-email", "nobody"}) << QString() << QString()
                                     << "--contact-email";

@@ -16,3 +16,18 @@ if(TARGET tonvela-server)
     endfunction()
     cmake_language(DEFER CALL tonvela_video_output_env)
 endif()
+
+# The embedded YouTube player on the web engine against tonvela-server's stand-in
+# embed page. The engine's sandbox does not start as root; only this test turns it off.
+# Deferred: the service's test harness is defined by server/tests.cmake, later.
+function(tonvela_add_youtube_player_test)
+    if(NOT TARGET tonvela_servertest)
+        return()
+    endif()
+    tonvela_add_test(tst_youtube_player SOURCES video/tst_youtube_player.cpp video/FakeVideoOutput.h QML
+        LIBS tonvela_servertest LABELS slow TIMEOUT 300)
+    set_tests_properties(tst_youtube_player PROPERTIES
+        FIXTURES_REQUIRED tonvela_server_data
+        ENVIRONMENT "${tonvela_server_test_env};QTWEBENGINE_DISABLE_SANDBOX=1")
+endfunction()
+cmake_language(DEFER CALL tonvela_add_youtube_player_test)

@@ -15,6 +15,7 @@
 #include "video/LiveTVPlayerState.h"
 #include "video/VideoPlayerState.h"
 #include "video/VideoRoutes.h"
+#include "video/YoutubeEmbed.h"
 
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
@@ -294,6 +295,26 @@ private Q_SLOTS:
         QCOMPARE(w->state<VideoPlayerState>()->youtubeId(), QStringLiteral("yt2"));
         QCOMPARE(w->state<VideoPlayerState>()->youtubeUrl(), QUrl(QStringLiteral("https://www.youtube.com/watch?v=yt2")));
         QCOMPARE(w->outputs.size(), 1);
+        // No embed address in this window, so no web engine: the browser is the way to watch.
+        QVERIFY(w->find(QStringLiteral("openYoutubeButton")));
+        QVERIFY(!w->find(QStringLiteral("youtubePlayer")));
+        QAccessibleInterface *button = AccessibleTree::find(w->window, QStringLiteral("Assistir no YouTube"));
+        QVERIFY(button && AccessibleTree::canPress(button));
+        // YouTube to YouTube: the first player is told to pause before the area changes.
+        QStringList order;
+        auto *state = w->state<VideoPlayerState>();
+        connect(state, &VideoScreenState::pauseRequested, this, [&order] { order << QStringLiteral("pause"); });
+        connect(state, &VideoScreenState::currentChanged, this, [&order, state] { order << state->youtubeId(); });
+        state->playVideoItem(1);
+        QCOMPARE(order, (QStringList{QStringLiteral("pause"), QStringLiteral("yt3")}));
+        state->pauseVideo();
+        QCOMPARE(order.size(), 3);
+        QVERIFY(w->find(QStringLiteral("openYoutubeButton")));
+        w->state<VideoPlayerState>()->playVideoItem(0);
+        QTRY_VERIFY(w->find(QStringLiteral("videoSurface")));
+        QCOMPARE(w->outputs.size(), 2);
+        QVERIFY(!w->find(QStringLiteral("youtubeArea")));
+        disconnect(state, nullptr, this, nullptr);
     }
 
     // The screen saver stays away while a video plays, and only then.
@@ -325,6 +346,46 @@ private Q_SLOTS:
         // An id cannot add parameters of its own.
         QCOMPARE(VideoScreenState::youtubeWatchUrl(QStringLiteral("abc&list=x")).query(QUrl::FullyEncoded),
                  QStringLiteral("v=abc%26list%3Dx"));
+    }
+
+    void embedPageOfAnEntry_data()
+    {
+        const QString options = QStringLiteral(
+            "?autoplay=1&controls=1&mute=0&loop=0&cc_load_policy=1&cc_lang_pref=en&start=0&fs=1&playsinline=1");
+        const auto withOptions = [&options](const char *address) { return QString(QLatin1String(address) + options); };
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("id") << "http://127.0.0.1:9/embed" << "tvlDemoTom1" << false
+                            << withOptions("http://127.0.0.1:9/embed/tvlDemoTom1");
+        QTest::newRow("base with a slash") << "https://www.youtube.com/embed/" << "dQw-4_w9WgX" << false
+                                           << withOptions("https://www.youtube.com/embed/dQw-4_w9WgX");
+        QTest::newRow("live broadcast") << "http://h/embed" << "ao_vivo" << true
+                                        << withOptions("http://h/embed/ao_vivo") + QStringLiteral("&live=1");
+        QTest::newRow("full address kept") << "http://h/embed" << "https://www.youtube.com/watch?v=abc&t=3" << false
+                                           << "https://www.youtube.com/watch?v=abc&t=3";
+        QTest::newRow("address in capitals") << "http://h/embed" << "HTTP://h/embed/x?autoplay=0" << false
+                                             << "http://h/embed/x?autoplay=0";
+        // An id stays one path segment and cannot add options of its own.
+        QTest::newRow("id with separators") << "http://h/embed" << "a?b&c/d#e" << false
+                                            << withOptions("http://h/embed/a%3Fb%26c%2Fd%23e");
+        QTest::newRow("id with a dot") << "http://h/embed" << "a.b" << false << withOptions("http://h/embed/a.b");
+        QTest::newRow("encoded dots") << "http://h/embed" << "%2E%2E" << false << withOptions("http://h/embed/%252E%252E");
+        QTest::newRow("script address") << "http://h/embed" << "javascript:alert(1)" << false
+                                        << withOptions("http://h/embed/javascript%3Aalert%281%29");
+        QTest::newRow("climbs up") << "http://h/embed" << ".." << false << "";
+        QTest::newRow("empty") << "http://h/embed" << "  " << false << "";
+        // Without an embed address there is no page to load (tests never reach YouTube).
+        QTest::newRow("no base") << "" << "abc" << false << "";
+    }
+    void embedPageOfAnEntry()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, given);
+        QFETCH(bool, live);
+        QFETCH(QString, expected);
+        QCOMPARE(YoutubeEmbed::pageUrl(QUrl(base), given, live).toString(QUrl::FullyEncoded), expected);
     }
 
     void sourceOfAnItem_data()

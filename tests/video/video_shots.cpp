@@ -1,7 +1,9 @@
 // Screenshots of the video screens for the docs, with the real program's
 // services and the Qt Multimedia output against a running tonvela-server:
 // an MP4 playing with its related list, "Não suportado", a YouTube item and
-// the live grid. Run under Xvfb.
+// the live grid. Run under Xvfb. The YouTube item plays in the embedded player
+// on the service's stand-in embed page; resident memory is printed before any
+// video, with the YouTube item open and after it closed.
 // Usage: tonvela-video-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
@@ -12,6 +14,8 @@
 #include "video/VideoPlayerState.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -44,6 +48,48 @@ bool shot(const QString &path, int settleMs = 900)
     return ok;
 }
 
+// "Name: N kB" of /proc/<pid>/status, in kB.
+qint64 statusKb(const QString &pid, const char *name)
+{
+    QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(qsizetype(qstrlen(name))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// This process's resident set, that of its helper processes (the web engine's),
+// and whether the web engine's library is mapped here.
+void reportMemory(const char *stage)
+{
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    QList<QString> family{self};
+    qint64 helpers = 0;
+    int helperCount = 0;
+    // Helpers are children of children: walk until no new descendant appears.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            if (family.contains(pid) || !pid.front().isDigit())
+                continue;
+            if (family.contains(QString::number(statusKb(pid, "PPid:")))) {
+                family << pid;
+                helpers += statusKb(pid, "VmRSS:");
+                ++helperCount;
+                grew = true;
+            }
+        }
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const bool engine = maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+    std::printf("memory %s: rss_kb=%lld helpers=%d helpers_rss_kb=%lld web_engine_loaded=%s\n", stage,
+                statusKb(self, "VmRSS:"), helperCount, helpers, engine ? "yes" : "no");
+    std::fflush(stdout);
+}
+
 template <typename T>
 ScreenArguements argsOf(const QList<T> &list, const T &item)
 {
@@ -64,6 +110,7 @@ struct ShotsWindow : ProgramWindow
     explicit ShotsWindow(const QUrl &server) : api(server)
     {
         settings.server = server;
+        settings.youtubeEmbed = QUrl(server.toString() + QStringLiteral("/embed/"));
         prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
         start(&api);
     }
@@ -73,6 +120,7 @@ struct ShotsWindow : ProgramWindow
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
@@ -90,6 +138,8 @@ int main(int argc, char **argv)
     if (!QTest::qWaitFor([] { return find(QStringLiteral("HomePage")) != nullptr; }, 15000))
         return 1;
 
+    QTest::qWait(1500);
+    reportMemory("before any video");
     const auto feed = QCoro::waitFor(w.api.discover(QString()));
     if (!feed) {
         std::fprintf(stderr, "discover: %s\n", qPrintable(feed.error().message));
@@ -123,9 +173,18 @@ int main(int argc, char **argv)
     for (const Media &m : videos) {
         if (m.videoType == u"youtube_video") {
             w.navigator.push(QStringLiteral("/videoplayer"), QVariant::fromValue(argsOf(videos, m)));
-            ok = shot(out + QStringLiteral("/video-youtube.png"), 2000) && ok;
+            const bool loaded = QTest::qWaitFor([] {
+                QQuickItem *p = find(QStringLiteral("youtubeView"));
+                return p && p->property("loadProgress").toInt() == 100;
+            }, 30000);
+            if (!loaded)
+                std::fprintf(stderr, "the YouTube player did not load\n");
+            ok = loaded && ok;
+            ok = shot(out + QStringLiteral("/video-youtube.png"), 4000) && ok;
+            reportMemory("YouTube item open");
             w.navigator.pop();
-            QTest::qWait(600);
+            QTest::qWait(3000);
+            reportMemory("YouTube item closed");
             break;
         }
     }
