@@ -53,8 +53,6 @@ public:
     static QUrl youtubeWatchUrl(const QString &idOrAddress);
     QUrl youtubeEmbedUrl() const;
     bool youtubeEmbeddable() const;
-    // The embed address a screen made now starts with; tests point it at loopback.
-    void setYoutubeEmbedBase(const QUrl &base) { m_embedBase = base; }
     QVariant arguments() const { return m_arguments; }
     void setArguments(const QVariant &arguments);
 
