@@ -18,6 +18,10 @@ if(TARGET tonvela-server)
     tonvela_add_test(tst_rehearsal_live SOURCES player/tst_rehearsal_live.cpp
         LIBS tonvela_servertest LABELS "server;slow" TIMEOUT 300)
     set_tests_properties(tst_rehearsal_live PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
+    # Real-time playback on two cores: these judge positions and seams by the
+    # clock, so they take turns rather than starve each other.
+    set_tests_properties(tst_audio_output_live tst_audio_output_live_qt tst_rehearsal_live PROPERTIES
+        RESOURCE_LOCK live_playback)
     # The server tests define their environment after this file is read.
     function(tonvela_player_live_env)
         set_tests_properties(tst_audio_output_live tst_rehearsal_live PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")

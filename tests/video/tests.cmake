@@ -10,7 +10,8 @@ target_link_libraries(tonvela-video-shots PRIVATE tonvela_testsupport tonvela_co
 if(TARGET tonvela-server)
     tonvela_add_test(tst_video_output SOURCES video/tst_video_output.cpp
         LIBS tonvela_servertest Qt6::Multimedia LABELS server TIMEOUT 300)
-    set_tests_properties(tst_video_output PROPERTIES FIXTURES_REQUIRED tonvela_server_data)
+    set_tests_properties(tst_video_output PROPERTIES FIXTURES_REQUIRED tonvela_server_data
+        RESOURCE_LOCK live_playback)
     function(tonvela_video_output_env)
         set_tests_properties(tst_video_output PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
     endfunction()
