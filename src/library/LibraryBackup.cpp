@@ -248,6 +248,19 @@ QCoro::Task<bool> LibraryBackup::restorefiles()
     co_return true;
 }
 
+QCoro::Task<Result<Done>> LibraryBackup::store(QList<DbStatement> statements,
+                                                std::function<QCoro::Task<void>()> reload)
+{
+    QPointer<LibraryBackup> self(this);
+    const Result<Done> written = co_await m_registry.services().db->transaction(statements);
+    if (!written)
+        co_return written;
+    if (!self)
+        co_return Done{};
+    co_await reload();
+    co_return Done{};
+}
+
 LibraryBackup::KindHandler LibraryBackup::playlistHandler()
 {
     KindHandler h;
@@ -328,13 +341,8 @@ LibraryBackup::KindHandler LibraryBackup::playlistHandler()
             }
             statements.append(entryInsert(m, m.playlistId));
         }
-        const Result<Done> written = co_await db->transaction(statements);
-        if (!written)
-            co_return written;
-        if (!self)
-            co_return Done{};
-        co_await m_registry.get<PlaylistsModel>()->getPlaylists();
-        co_return Done{};
+        co_return co_await store(std::move(statements),
+                                 [this]() -> QCoro::Task<void> { co_await m_registry.get<PlaylistsModel>()->getPlaylists(); });
     };
     return h;
 }
@@ -352,7 +360,6 @@ LibraryBackup::KindHandler LibraryBackup::bookmarksHandler()
         co_return QJsonObject{{QStringLiteral("bookmarks"), jsonText(*rows)}};
     };
     h.restore = [this](QJsonObject answer) -> QCoro::Task<Result<Done>> {
-        QPointer<LibraryBackup> self(this);
         SQLiteDbProvider *db = m_registry.services().db;
         if (!db)
             co_return Error{QStringLiteral("no library database")};
@@ -365,13 +372,8 @@ LibraryBackup::KindHandler LibraryBackup::bookmarksHandler()
             statements.append(MediaRows::insertStatement(QStringLiteral("INSERT OR IGNORE"),
                                                          QStringLiteral("bookmarks"), MediaRows::bookmarksColumns(),
                                                          MediaRows::bookmarkRow(m)));
-        const Result<Done> written = co_await db->transaction(statements);
-        if (!written)
-            co_return written;
-        if (!self)
-            co_return Done{};
-        co_await m_registry.get<BookmarksModel>()->getBookmarks();
-        co_return Done{};
+        co_return co_await store(std::move(statements),
+                                 [this]() -> QCoro::Task<void> { co_await m_registry.get<BookmarksModel>()->getBookmarks(); });
     };
     return h;
 }
@@ -392,7 +394,6 @@ LibraryBackup::KindHandler LibraryBackup::downloadsHandler()
         co_return QJsonObject{{kDownloads, jsonText(array)}};
     };
     h.restore = [this](QJsonObject answer) -> QCoro::Task<Result<Done>> {
-        QPointer<LibraryBackup> self(this);
         SQLiteDbProvider *db = m_registry.services().db;
         if (!db)
             co_return Error{QStringLiteral("no library database")};
@@ -409,15 +410,11 @@ LibraryBackup::KindHandler LibraryBackup::downloadsHandler()
                                                          MediaRows::downloadsColumns(),
                                                          MediaRows::valuesOf(*d, MediaRows::downloadsColumns())));
         }
-        const Result<Done> written = co_await db->transaction(statements);
-        if (!written)
-            co_return written;
-        if (!self)
-            co_return Done{};
-        // A list not yet made reads the table when it is.
-        if (m_registry.isCreated<DownloadsModel>())
-            co_await m_registry.get<DownloadsModel>()->getDownloads();
-        co_return Done{};
+        co_return co_await store(std::move(statements), [this]() -> QCoro::Task<void> {
+            // A list not yet made reads the table when it is.
+            if (m_registry.isCreated<DownloadsModel>())
+                co_await m_registry.get<DownloadsModel>()->getDownloads();
+        });
     };
     return h;
 }

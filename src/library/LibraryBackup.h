@@ -10,6 +10,7 @@
 #include <functional>
 
 class ModelRegistry;
+struct DbStatement;
 namespace QCoro {
 template <typename T>
 class Task;
@@ -69,6 +70,8 @@ private:
     KindHandler bookmarksHandler();
     KindHandler downloadsHandler();
     QCoro::Task<Result<QString>> storedEmail();
+    // A kind's restored rows in one transaction, then its list reloaded.
+    QCoro::Task<Result<Done>> store(QList<DbStatement> statements, std::function<QCoro::Task<void>()> reload);
     QCoro::Task<bool> fail(QString message);
 
     ModelRegistry &m_registry;
