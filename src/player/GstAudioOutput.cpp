@@ -509,6 +509,12 @@ void GstAudioOutput::handle(const Message &m)
         m_poll.stop();
         // No message to the user: the item stays in its loading state.
         qCWarning(lcPlayer) << "audio output error =" << m.error;
+        // A playbin that failed half-way through a state change can stay stuck in it;
+        // the next item gets a fresh one. Its remaining messages are dropped.
+        ++m_generation;
+        m_prerolled = false;
+        m_segmentActive = false;
+        d.reset();
         break;
     default:
         break;
