@@ -586,7 +586,9 @@ void GstAudioOutput::setLoop(qint64 aMs, qint64 bMs)
 void GstAudioOutput::playClicks(int count, double bpm)
 {
     m_clicks.reset();
-    if (m_fallback || count <= 0 || !(bpm > 0) || !available())
+    if (m_fallback)
+        return m_fallback->playClicks(count, bpm);
+    if (count <= 0 || !(bpm > 0) || !available())
         return;
     // Ticks from the test source, every fourth (the first of a bar) louder; 10 ms buffers.
     const qint64 intervalNs = qint64(60e9 / bpm);

@@ -12,12 +12,12 @@ Item {
 
     ListView {
         id: chips
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width, contentWidth + leftMargin + rightMargin)
+        width: parent.width
         height: parent.height
         orientation: ListView.Horizontal
         spacing: 8
-        leftMargin: 12
+        // Centred by the margin while the chips fit (sizing the view by its content loops).
+        leftMargin: Math.max(12, Math.floor((width - contentWidth) / 2))
         rightMargin: 12
         clip: true
         boundsBehavior: Flickable.StopAtBounds

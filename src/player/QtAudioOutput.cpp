@@ -1,5 +1,6 @@
 #include "player/QtAudioOutput.h"
 
+#include "player/ClickTrack.h"
 #include "shell/Logging.h"
 
 #include <QAudioOutput>
@@ -51,6 +52,10 @@ void QtAudioOutput::ensurePlayer()
     connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
         if (ms > 0)
             m_firstPosition.stop();
+        if (m_loopB > m_loopA && m_loopA >= 0 && ms >= m_loopB) {
+            m_player->setPosition(m_loopA);
+            return;
+        }
         Q_EMIT positionChanged(ms);
     });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
@@ -89,6 +94,7 @@ void QtAudioOutput::play(const QUrl &source)
 {
     ensurePlayer();
     m_pendingSeekMs = -1;
+    m_loopA = m_loopB = -1;
     // The same source again (repeat, the same key, the same tile) must open afresh:
     // QMediaPlayer ignores it otherwise and reports no new duration.
     if (m_player->source() == source)
@@ -125,4 +131,31 @@ void QtAudioOutput::seekMs(qint64 ms)
     } else {
         m_pendingSeekMs = ms;
     }
+}
+
+void QtAudioOutput::setLoop(qint64 aMs, qint64 bMs)
+{
+    if (bMs <= aMs || aMs < 0) {
+        m_loopA = m_loopB = -1;
+        return;
+    }
+    m_loopA = aMs;
+    m_loopB = bMs;
+    if (!m_player)
+        return;
+    const qint64 now = m_player->position();
+    if (now < aMs || now >= bMs)
+        seekMs(aMs);
+}
+
+void QtAudioOutput::playClicks(int count, double bpm)
+{
+    if (count <= 0) {
+        if (m_clicks)
+            m_clicks->stop();
+        return;
+    }
+    if (!m_clicks)
+        m_clicks = new ClickTrack(this);
+    m_clicks->play(count, bpm);
 }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+class ClickTrack;
 class QMediaPlayer;
 class QAudioOutput;
 
@@ -23,6 +24,9 @@ public:
     void resume() override;
     void seek(qint64 seconds) override;
     void seekMs(qint64 ms) override;
+    // No seamless segments here: the position reports close the loop (within about 100 ms).
+    void setLoop(qint64 aMs, qint64 bMs) override;
+    void playClicks(int count, double bpm) override;
 
 private:
     void ensurePlayer();
@@ -30,7 +34,10 @@ private:
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
+    ClickTrack *m_clicks = nullptr;
     qint64 m_pendingSeekMs = -1;
+    qint64 m_loopA = -1;
+    qint64 m_loopB = -1;
     // Qt reports the position every 100 ms; the first one after a start is polled
     // for, so the time labels and the lyrics follow as soon as the audio flows.
     QTimer m_firstPosition;

@@ -72,6 +72,7 @@ void Rehearsal::setCanTransform(bool on)
         return;
     m_canTransform = on;
     Q_EMIT canTransformChanged();
+    Q_EMIT tempoChanged();
 }
 
 bool Rehearsal::keepPositionOnKeySwitch() const
@@ -101,10 +102,11 @@ void Rehearsal::itemOpened(qint64 id, qint64 startMs)
     if (id != m_item)
         load(id);
     if (m_output) {
-        m_output->setTempo(m_tempo / 100.0);
+        if (m_canTransform)
+            m_output->setTempo(m_tempo / 100.0);
         applyLoop();
     }
-    m_clock.setRate(m_tempo / 100.0);
+    m_clock.setRate(tempo() / 100.0);
     Q_EMIT lyricsTimeChanged();
 }
 
@@ -161,7 +163,8 @@ void Rehearsal::message(const QString &text)
 void Rehearsal::setTempo(int percent)
 {
     const int t = snapTempo(percent);
-    if (t == m_tempo)
+    // The lyrics clock must not run at a tempo the output does not play.
+    if (t == m_tempo || !m_canTransform)
         return;
     m_tempo = t;
     m_clock.setRate(m_tempo / 100.0);

@@ -49,7 +49,8 @@ public:
 
     explicit Rehearsal(AudioPlayerModel *model, Preferences *preferences, Toasts *toasts);
 
-    int tempo() const { return m_tempo; }
+    // An output that cannot change the tempo plays at 100 %, whatever is remembered for the track.
+    int tempo() const { return m_canTransform ? m_tempo : 100; }
     bool canTransform() const { return m_canTransform; }
     qint64 loopA() const { return m_loopA; }
     qint64 loopB() const { return m_loopB; }

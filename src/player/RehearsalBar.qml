@@ -123,9 +123,20 @@ Item {
                 validator: IntValidator { bottom: 1; top: 999 }
                 inputMethodHints: Qt.ImhDigitsOnly
                 implicitWidth: 52
+                implicitHeight: 30
+                topPadding: 0
+                bottomPadding: 0
                 color: "white"
                 font.pixelSize: 13
                 horizontalAlignment: TextInput.AlignHCenter
+                verticalAlignment: TextInput.AlignVCenter
+                // A chip like its neighbours, outlined while it is being typed in.
+                background: Rectangle {
+                    radius: height / 2
+                    color: "#212121"
+                    border.width: bpmField.activeFocus ? 2 : 0
+                    border.color: "#F44336"
+                }
                 onEditingFinished: bar.tools.setCountInBpm(parseInt(text, 10) || 0)
                 Connections {
                     target: bar.tools

@@ -3,6 +3,7 @@ list(APPEND TONVELA_SOURCES
     player/AudioOutputs.cpp player/AudioOutputs.h
     player/AudioPlayerKeys.cpp
     player/AudioPlayerModel.cpp player/AudioPlayerModel.h
+    player/ClickTrack.cpp player/ClickTrack.h
     player/CoverColor.cpp player/CoverColor.h
     player/GstAudioOutput.cpp player/GstAudioOutput.h
     player/MediaOpening.cpp player/MediaOpening.h

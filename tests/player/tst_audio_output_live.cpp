@@ -3,6 +3,7 @@
 // loopback, and downloaded files from the library folder.
 #include "api/HttpApiClient.h"
 #include "player/AudioPlayerModel.h"
+#include "player/Rehearsal.h"
 #include "shell/Preferences.h"
 
 #include "ServerHarness.h"
@@ -164,6 +165,30 @@ private Q_SLOTS:
         m.onPressed();
         QVERIFY(m.isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() > held, 5000);
+    }
+
+    // An A-B loop comes back to A again and again on either output.
+    void loopReturnsToA()
+    {
+        AudioPlayerModel &m = model();
+        m.preparePlaylist({m_audio.at(0)}, m_audio.at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!m.isLoading(), kOpenMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= 1, 10000);
+        QVERIFY(m.rehearsal()->setLoop(3000, 5000));
+        QSignalSpy progress(&m, &AudioPlayerModel::audioProgress);
+        QTest::qWait(9000);
+        int wraps = 0;
+        double last = -1;
+        for (const QList<QVariant> &args : progress) {
+            const double s = args.at(0).toDouble();
+            QVERIFY2(s <= 6, qPrintable(QString::number(s)));
+            if (last >= 4 && s < 4)
+                ++wraps;
+            last = s;
+        }
+        QVERIFY2(wraps >= 2, qPrintable(QString::number(wraps)));
+        m.rehearsal()->clearLoop();
+        QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= 7, 10000);
     }
 
     // A source that cannot be opened leaves the spinner; the next item still plays.

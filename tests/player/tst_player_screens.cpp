@@ -2,6 +2,7 @@
 // scripted output: what they show, chips, seek bar, queue, settings dialog,
 // colour picker, keyboard, and closing when the audio stops.
 #include "player/AudioPlayerModel.h"
+#include "player/Rehearsal.h"
 #include "support/FakeAudioOutput.h"
 #include "player/ShareFile.h"
 #include "library/SQLiteDbProvider.h"
@@ -56,6 +57,8 @@ struct Window : ProgramWindow
 {
     FakeApiClient api;
     FakeAudioOutput *out = nullptr;
+    // Whether the output made on the first play offers local key shift and tempo.
+    bool transforms = false;
 
     Window()
     {
@@ -65,7 +68,11 @@ struct Window : ProgramWindow
                        {QStringLiteral("isLiked"), false}});
         api.setAnswer(QStringLiteral("discover"), {});
         api.setRawAnswer(QStringLiteral("update_media_total_views"), "ok", "text/html");
-        start(&api, [this](QObject *parent) { return out = new FakeAudioOutput(parent); });
+        start(&api, [this](QObject *parent) {
+            out = new FakeAudioOutput(parent);
+            out->transforms = transforms;
+            return out;
+        });
     }
     ~Window() override { close(); }
     bool load()
@@ -106,9 +113,10 @@ class TestPlayerScreens : public QObject
 
     std::unique_ptr<Window> w;
 
-    void openWith(const QList<Media> &queue, int index)
+    void openWith(const QList<Media> &queue, int index, bool transforms = false)
     {
         w = std::make_unique<Window>();
+        w->transforms = transforms;
         QVERIFY(w->load());
         QTRY_COMPARE(w->pageName(), QStringLiteral("HomePage"));
         w->player().preparePlaylist(queue, queue.at(index));
@@ -318,6 +326,102 @@ private Q_SLOTS:
         QCOMPARE(w->out->pauses, pauses + 1);
         w->click(w->find(QStringLiteral("miniTitle")));
         QTRY_VERIFY(w->pageName() == u"PlayPage" && w->settled());
+    }
+
+    // The rehearsal row and its keys: every key with marks on shifted ones, tempo,
+    // A-B loop, count-in and the shortcuts sheet, by pointer and by keyboard.
+    void rehearsalControlsAndShortcuts()
+    {
+        openWith({track(11, true)}, 0, true);
+        Rehearsal *r = w->player().rehearsal();
+        w->out->sendDuration(100000);
+        w->out->sendPosition(10000);
+
+        // Thirteen keys; only those the catalogue lacks carry the mark.
+        for (int s = -6; s <= 6; ++s) {
+            const QString label = s == 0 ? QStringLiteral("0") : (s > 0 ? QStringLiteral("+") : QString()) + QString::number(s);
+            QQuickItem *chip = w->find(QStringLiteral("chip_") + label);
+            QVERIFY2(chip, qPrintable(label));
+            QQuickItem *mark = nullptr;
+            for (QQuickItem *i : QuickTree::descendants(chip)) {
+                if (i->objectName() == u"shiftMark")
+                    mark = i;
+            }
+            QVERIFY(mark);
+            QCOMPARE(mark->isVisible(), s != 0 && s != 2);
+        }
+
+        // "+" goes up a key: +1 is the studio 0 or +2 shifted by one semitone.
+        w->key(Qt::Key_Plus);
+        QCOMPARE(w->player().currentSemitones(), 1);
+        QCOMPARE(qAbs(w->out->semitones.last()), 1);
+        w->key(Qt::Key_Minus);
+        QCOMPARE(w->player().currentSemitones(), 0);
+        QCOMPARE(w->out->semitones.last(), 0);
+
+        // Tempo: "]" and the button up, "[" down; the label follows; the lower limit holds.
+        w->key(Qt::Key_BracketRight);
+        QCOMPARE(r->tempo(), 105);
+        w->click(w->find(QStringLiteral("tempoUp")));
+        QCOMPARE(r->tempo(), 110);
+        QCOMPARE(w->out->tempos.last(), 1.10);
+        QCOMPARE(w->find(QStringLiteral("tempoValue"))->property("text").toString(), QStringLiteral("110%"));
+        for (int i = 0; i < 15; ++i)
+            w->key(Qt::Key_BracketLeft);
+        QCOMPARE(r->tempo(), 50);
+        QVERIFY(!w->find(QStringLiteral("tempoDown"))->isEnabled());
+
+        // Loop: "A" at 10 s, B by the button at 14 s; "L" clears it.
+        w->key(Qt::Key_A);
+        w->out->sendPosition(14000);
+        w->click(w->find(QStringLiteral("loopB")));
+        QVERIFY(r->looping());
+        // A is marked on the precise clock, which runs on from the last report.
+        QVERIFY(w->out->loops.last().first >= 10000 && w->out->loops.last().first < 10500);
+        QVERIFY(w->out->loops.last().second >= 14000 && w->out->loops.last().second < 14500);
+        w->key(Qt::Key_L);
+        QVERIFY(!r->looping());
+        QVERIFY(w->out->loops.last().second <= w->out->loops.last().first);
+        // B before A is refused.
+        w->key(Qt::Key_A);
+        w->out->sendPosition(9000);
+        w->key(Qt::Key_B);
+        QVERIFY(!r->looping());
+
+        // "C" counts in (one bar at least) before playing.
+        w->key(Qt::Key_C);
+        QVERIFY(r->countingIn());
+        QVERIFY(!w->out->clicks.isEmpty());
+        QVERIFY(w->out->clicks.last().first >= 4);
+        w->key(Qt::Key_Space); // pressing play again cancels the count-in
+        QVERIFY(!r->countingIn());
+
+        // "?" opens the shortcuts sheet; the page's keys wait while it is open.
+        w->key(Qt::Key_Question);
+        QTRY_VERIFY(w->find(QStringLiteral("shortcutsOk")));
+        const int tempo = r->tempo();
+        w->key(Qt::Key_BracketRight);
+        QCOMPARE(r->tempo(), tempo);
+        w->click(w->find(QStringLiteral("shortcutsOk")));
+        QTRY_VERIFY(!w->find(QStringLiteral("shortcutsOk")));
+        w->key(Qt::Key_BracketRight);
+        QCOMPARE(r->tempo(), tempo + 5);
+    }
+
+    // Without local transforms (the fallback output) the tempo is not offered.
+    void rehearsalWithoutTransforms()
+    {
+        openWith({track(12, true)}, 0, false);
+        QVERIFY(!w->player().rehearsal()->canTransform());
+        QVERIFY(!w->find(QStringLiteral("tempoUp"))->isEnabled());
+        QVERIFY(!w->find(QStringLiteral("tempoDown"))->isEnabled());
+        w->key(Qt::Key_BracketRight);
+        QVERIFY(w->out->tempos.isEmpty());
+        QCOMPARE(w->player().rehearsal()->tempo(), 100);
+        QCOMPARE(w->find(QStringLiteral("tempoValue"))->property("text").toString(), QStringLiteral("100%"));
+        // Only the studio keys.
+        QVERIFY(w->find(QStringLiteral("chip_+2")));
+        QVERIFY(!w->find(QStringLiteral("chip_+1")));
     }
 
     // Sharing shows the item's text in the window's share sheet; "Copiar" puts it on the clipboard.

@@ -3,6 +3,7 @@
 // lyrics time; each remembered per track.
 #include "lyrics/ChordTranspose.h"
 #include "player/AudioPlayerModel.h"
+#include "player/ClickTrack.h"
 #include "shell/Preferences.h"
 #include "support/FakeAudioOutput.h"
 #include "support/FakePorts.h"
@@ -370,6 +371,33 @@ private Q_SLOTS:
 
     // The lyrics follow the output's position advanced by a clock between reports,
     // held while paused, at the track's tempo.
+    // The count-in's clicks for an output without a pipeline of its own: one per
+    // beat, on time, silent between, the first of each bar louder.
+    void clickTrackRendersOneClickPerBeat()
+    {
+        const int rate = 8000;
+        const QByteArray pcm = ClickTrack::render(6, 120, rate);
+        QCOMPARE(pcm.size(), 6 * rate / 2 * 2);
+        const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
+        const int beat = rate / 2;
+        const int click = rate * ClickTrack::clickMs / 1000;
+        QList<int> peaks;
+        for (int i = 0; i < 6; ++i) {
+            int peak = 0;
+            for (int n = 0; n < click; ++n)
+                peak = qMax(peak, qAbs(int(samples[i * beat + n])));
+            for (int n = click; n < beat; ++n)
+                QCOMPARE(samples[i * beat + n], qint16(0));
+            peaks << peak;
+        }
+        QVERIFY(peaks.at(1) > 3000);
+        QVERIFY(peaks.at(0) > peaks.at(1) * 3 / 2);
+        QVERIFY(peaks.at(4) > peaks.at(5) * 3 / 2);
+        QCOMPARE(peaks.at(1), peaks.at(2));
+        QVERIFY(ClickTrack::render(0, 120, rate).isEmpty());
+        QVERIFY(ClickTrack::render(4, 0, rate).isEmpty());
+    }
+
     void lyricsTimeIsPrecise()
     {
         Rig rig;
