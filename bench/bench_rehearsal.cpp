@@ -121,12 +121,24 @@ void BM_LyricsLineChange(benchmark::State &state)
         model.preparePlaylist({item}, item);
         const LyricsReaderModel lines = model.lyricModel();
         std::vector<double> errors;
+        // Where the view's time stood against the output's at each change: the clock's own error.
+        double clockWorst = 0;
+        // The longest wait between two updates of the view's time: how late the UI thread ran.
+        double tickGapWorst = 0;
+        QElapsedTimer sinceTick;
         int line = -1;
         Rehearsal *r = model.rehearsal();
         QObject::connect(r, &Rehearsal::lyricsTimeChanged, r, [&] {
-            const int now = lines.getCurrentLine(r->lyricsTime());
-            if (line >= 0 && now == line + 1)
-                errors.push_back(double(out->positionNow() - lines.startTimeOf(now)));
+            if (sinceTick.isValid() && model.isPlaying())
+                tickGapWorst = std::max(tickGapWorst, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.start();
+            const qint64 viewTime = r->lyricsTime();
+            const int now = lines.getCurrentLine(viewTime);
+            if (line >= 0 && now == line + 1) {
+                const qint64 output = out->positionNow();
+                errors.push_back(double(output - lines.startTimeOf(now)));
+                clockWorst = std::max(clockWorst, double(std::abs(viewTime - output)));
+            }
             line = now;
         });
         // A stretch of the track with several lines, at 100 % and 75 %.
@@ -148,6 +160,8 @@ void BM_LyricsLineChange(benchmark::State &state)
         for (double e : errors)
             sum += e;
         state.counters["mean_signed_ms"] = sum / double(errors.size());
+        state.counters["clock_max_ms"] = clockWorst;
+        state.counters["tick_gap_max_ms"] = tickGapWorst;
     }
 }
 
