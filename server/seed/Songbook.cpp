@@ -159,9 +159,13 @@ std::vector<TrackEntry> tracks()
     // Each is a variant of the key table (api/KeyVariants.h) other than the base key.
     static constexpr int extra[] = {2, -2, -3, 1, -1, 3, -4};
     static_assert(std::size(extra) == KeyVariants::count - 1);
+    // Compared by value: GCC's UBSan build cannot fold a pointer test in a constant expression.
     static_assert([] {
         for (int shift : extra) {
-            if (shift == 0 || !KeyVariants::bySemitones(shift))
+            bool known = false;
+            for (const auto &v : KeyVariants::table)
+                known = known || v.semitones == shift;
+            if (shift == 0 || !known)
                 return false;
         }
         return true;
