@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QQuickAsyncImageProvider>
 #include <QString>
 
@@ -17,6 +18,15 @@ public:
 
     // The address an image id stands for.
     static QUrl addressOf(const QString &id);
+    // "image://cover/r<pixels>,<base64>" asks for the picture with rounded corners, made once
+    // where it is decoded rather than by a mask over it each frame.
+    static int radiusOf(const QString &id);
+    // The picture cropped to `size` (covering it, centred) with corners of `radius` pixels.
+    static QImage rounded(const QImage &picture, QSize size, int radius);
+    // "image://cover/b<pixels>,<base64>": blurred once (about a Gaussian of that deviation at `size`),
+    // returned smaller than `size` for the view to scale up.
+    static int blurOf(const QString &id);
+    static QImage blurred(const QImage &picture, QSize size, int deviation);
 
 private:
     ImageCacheFactory *m_factory;

@@ -90,6 +90,13 @@ int run(int argc, char **argv)
     // needs this one shared context from the start (about 2 MB; the engine itself
     // is not loaded here).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The scene graph's texture atlas is sized from the screen (2048x1024 here) and
+    // allocated whole by its first small picture; smaller atlases hold the covers
+    // shown at once for about half the memory. The environment still wins.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "1024");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
 
     QGuiApplication app(argc, argv);
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tonvela
 
 // The full audio player ("/playerpage"). It shows what AudioPlayerModel holds;
@@ -76,16 +75,9 @@ RoutePage {
             id: cover
             anchors.fill: parent
             source: page.hasItem ? AudioPlayerModel.currentMedia.coverPhoto : ""
-            visible: false
-        }
-        GaussianBlur {
-            anchors.fill: parent
-            source: cover
-            radius: 20
-            samples: 41
-            deviation: 10
-            cached: true
-            visible: cover.status === Image.Ready
+            blur: 10
+            // No spinner or error mark behind the body: the background is decoration.
+            visible: status === Image.Ready
         }
     }
 

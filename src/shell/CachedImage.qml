@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tonvela
 
 // A remote picture through the engine's disk cache: a spinner while it loads,
@@ -12,34 +11,33 @@ Item {
     property real darken: 0
     property int fillMode: Image.PreserveAspectCrop
     readonly property int status: image.status
-    // Rounding needs shaders; the software renderer shows square corners.
-    readonly property bool rounded: radius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+    // Corners are rounded once, where the picture is decoded: a mask over it would cost two
+    // offscreen textures and a shader pass per picture on every frame.
+    readonly property bool rounded: radius > 0
+    // A blurred picture (the deviation in shown pixels), blurred once where it is decoded.
+    property real blur: 0
+    readonly property int radiusPixels: Math.round(radius * Screen.devicePixelRatio)
 
     Image {
         id: image
         anchors.fill: parent
-        // Remote pictures go through the "cover" provider (disk cache, one reply per picture).
-        source: /^https?:/i.test(root.source.toString()) ? "image://cover/" + Qt.btoa(root.source.toString()) : root.source
+        // Remote pictures go through the "cover" provider (disk cache, one reply per picture);
+        // so does any rounded one.
+        source: {
+            const address = root.source.toString()
+            if (address === "")
+                return ""
+            if (root.rounded)
+                return "image://cover/r" + root.radiusPixels + "," + Qt.btoa(address)
+            if (root.blur > 0)
+                return "image://cover/b" + Math.round(root.blur * Screen.devicePixelRatio) + "," + Qt.btoa(address)
+            return /^https?:/i.test(address) ? "image://cover/" + Qt.btoa(address) : root.source
+        }
         asynchronous: true
         fillMode: root.fillMode
         sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)
         sourceSize.height: Math.ceil(root.height * Screen.devicePixelRatio)
-        visible: !root.rounded
         Accessible.ignored: true
-    }
-
-    Rectangle {
-        id: mask
-        anchors.fill: parent
-        radius: root.radius
-        visible: false
-    }
-
-    OpacityMask {
-        anchors.fill: parent
-        source: image
-        maskSource: mask
-        visible: root.rounded && image.status === Image.Ready
     }
 
     Rectangle {

@@ -5,6 +5,7 @@
 // against the reference service.)
 #include "support/LoopbackServer.h"
 
+#include "api/CoverImageProvider.h"
 #include "api/ImageCache.h"
 
 #include <QBuffer>
@@ -25,9 +26,9 @@ QColor colourOf(int n)
     return QColor((n % 4) * 80, (n / 4 % 4) * 80, (n / 16 % 4) * 80);
 }
 
-QByteArray png(const QColor &c)
+QByteArray png(const QColor &c, QSize size = QSize(16, 16))
 {
-    QImage image(16, 16, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(c);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -55,6 +56,16 @@ const char *kQml = "import QtQuick\n"
                    "        CachedImage { required property string modelData; width: 40; height: 40; source: modelData }\n"
                    "    }\n"
                    "}\n";
+
+const char *kRoundedQml = "import QtQuick\n"
+                          "import Tonvela\n"
+                          "Rectangle {\n"
+                          "    width: 300; height: 100; color: \"blue\"\n"
+                          "    property string remote\n"
+                          "    property string local\n"
+                          "    CachedImage { objectName: \"remote\"; x: 10; y: 10; width: 120; height: 60; radius: 20; source: parent.remote }\n"
+                          "    CachedImage { objectName: \"local\"; x: 150; y: 10; width: 60; height: 60; radius: 12; source: parent.local }\n"
+                          "}\n";
 
 } // namespace
 
@@ -131,6 +142,126 @@ private Q_SLOTS:
             ++checked;
         }
         QCOMPARE(checked, 40);
+    }
+
+    // Rounded corners are made where the picture is decoded: cropped to the shown
+    // size first, so a wide picture keeps its corners; transparent outside them.
+    void roundingCropsThenRounds_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QSize>("result");
+        QTest::newRow("square into wide") << QSize(80, 80) << QSize(40, 20) << QSize(40, 20);
+        QTest::newRow("wide into square") << QSize(200, 50) << QSize(30, 30) << QSize(30, 30);
+        QTest::newRow("smaller than shown") << QSize(10, 10) << QSize(40, 40) << QSize(40, 40);
+        QTest::newRow("no size asked") << QSize(24, 16) << QSize() << QSize(24, 16);
+    }
+
+    void roundingCropsThenRounds()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, shown);
+        QFETCH(QSize, result);
+        QImage in(picture, QImage::Format_RGB32);
+        in.fill(Qt::red);
+        const QImage out = CoverImageProvider::rounded(in, shown, 6);
+        QCOMPARE(out.size(), result);
+        const int w = result.width(), h = result.height();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+            QCOMPARE(out.pixelColor(corner).alpha(), 0);
+        for (const QPoint inside : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w / 2, h / 2), QPoint(w - 1, h / 2)})
+            QCOMPARE(out.pixelColor(inside), QColor(Qt::red));
+        QVERIFY(CoverImageProvider::rounded(QImage(), shown, 6).isNull());
+    }
+
+    void radiusComesFromTheId_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<QString>("address");
+        const QString b64 = QString::fromLatin1(QByteArray("http://127.0.0.1:9/a.png").toBase64());
+        QTest::newRow("plain") << b64 << 0 << QStringLiteral("http://127.0.0.1:9/a.png");
+        QTest::newRow("rounded") << QStringLiteral("r16,") + b64 << 16 << QStringLiteral("http://127.0.0.1:9/a.png");
+        QTest::newRow("not a number") << QStringLiteral("rx,") + b64 << 0 << QStringLiteral("http://127.0.0.1:9/a.png");
+        QTest::newRow("huge") << QStringLiteral("r99999,") + b64 << 4096 << QStringLiteral("http://127.0.0.1:9/a.png");
+    }
+
+    void radiusComesFromTheId()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, radius);
+        QFETCH(QString, address);
+        QCOMPARE(CoverImageProvider::radiusOf(id), radius);
+        QCOMPARE(CoverImageProvider::addressOf(id).toString(), address);
+    }
+
+    // A blurred picture comes back small and smooth: no hard edge survives, the colours keep their mean.
+    void blurSoftensEdges()
+    {
+        QImage in(200, 100, QImage::Format_RGB32);
+        in.fill(Qt::black);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 100; x < 200; ++x)
+                in.setPixelColor(x, y, Qt::white);
+        const QImage out = CoverImageProvider::blurred(in, QSize(200, 100), 10);
+        QVERIFY(out.width() <= 50 && out.height() <= 25);
+        QVERIFY(!out.isNull());
+        const int y = out.height() / 2;
+        int biggestStep = 0;
+        for (int x = 1; x < out.width(); ++x)
+            biggestStep = qMax(biggestStep, qAbs(out.pixelColor(x, y).red() - out.pixelColor(x - 1, y).red()));
+        QVERIFY2(biggestStep < 80, qPrintable(QString::number(biggestStep)));
+        QVERIFY(out.pixelColor(0, y).red() < 40);
+        QVERIFY(out.pixelColor(out.width() - 1, y).red() > 215);
+        QCOMPARE(CoverImageProvider::blurOf(QStringLiteral("b12,aGk=")), 12);
+        QCOMPARE(CoverImageProvider::radiusOf(QStringLiteral("b12,aGk=")), 0);
+    }
+
+    // On screen: remote and local pictures alike show the background at their corners.
+    void roundedPicturesInTheView()
+    {
+        LoopbackServer server;
+        server.handler = [](const LoopbackServer::Request &) {
+            LoopbackServer::Answer a;
+            a.contentType = "image/png";
+            a.body = png(Qt::red, QSize(64, 64));
+            return a;
+        };
+        QTemporaryDir dir;
+        const QString localFile = dir.filePath(QStringLiteral("cover.png"));
+        QVERIFY(QImage::fromData(png(Qt::red, QSize(50, 90))).save(localFile));
+
+        ImageCacheFactory factory(dir.filePath(QStringLiteral("cache")));
+        QQuickView view;
+        ImageCacheFactory::install(*view.engine(), factory);
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(view.engine());
+        component.setData(kRoundedQml, QUrl(QStringLiteral("qrc:/test/Rounded.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
+        QVERIFY(root);
+        root->setProperty("remote", QString(server.base().toString() + QStringLiteral("/c.png")));
+        root->setProperty("local", QUrl::fromLocalFile(localFile).toString());
+        view.setContent(QUrl(), &component, root);
+        view.resize(300, 100);
+        view.show();
+        for (const QString &name : {QStringLiteral("remote"), QStringLiteral("local")}) {
+            QQuickItem *item = root->findChild<QQuickItem *>(name);
+            QVERIFY(item);
+            QTRY_COMPARE_WITH_TIMEOUT(item->property("status").toInt(), 1, 10000);
+        }
+        QTest::qWait(50);
+        const QImage frame = view.grabWindow();
+        for (const QString &name : {QStringLiteral("remote"), QStringLiteral("local")}) {
+            QQuickItem *item = root->findChild<QQuickItem *>(name);
+            const auto at = [&](qreal x, qreal y) { return frame.pixelColor(item->mapToScene(QPointF(x, y)).toPoint()); };
+            const qreal w = item->width(), h = item->height();
+            QVERIFY2(near(at(1, 1), Qt::blue), qPrintable(name + u' ' + at(1, 1).name()));
+            QVERIFY2(near(at(w - 2, h - 2), Qt::blue), qPrintable(name));
+            QVERIFY2(near(at(w / 2, h / 2), Qt::red), qPrintable(name));
+            QVERIFY2(near(at(w / 2, 1), Qt::red), qPrintable(name));
+            QVERIFY2(near(at(1, h / 2), Qt::red), qPrintable(name));
+        }
     }
 };
 
