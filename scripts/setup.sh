@@ -10,7 +10,7 @@ PACKAGES=(
   qcoro-qt6-dev qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-dialogs qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia
-  qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtquick-shapes
   libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins libgl1-mesa-dri dbus-daemon
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   gstreamer1.0-libav gstreamer1.0-tools libcpp-httplib-dev libssl-dev
