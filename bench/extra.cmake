@@ -1,5 +1,10 @@
 qt_add_executable(bare_window bare_window.cpp)
 target_link_libraries(bare_window PRIVATE Qt6::Gui Qt6::Quick Qt6::Qml)
+# The same window, staying open without arguments or environment: side-by-side.py
+# runs SIDE_BARE with a clean environment and reads its memory after 5 s.
+qt_add_executable(bare_window_stay bare_window.cpp)
+target_link_libraries(bare_window_stay PRIVATE Qt6::Gui Qt6::Quick Qt6::Qml)
+target_compile_definitions(bare_window_stay PRIVATE BARE_WINDOW_ALWAYS_STAY)
 if(TARGET bench_startup)
     target_compile_definitions(bench_startup PRIVATE
         TONVELA_BIN="$<TARGET_FILE:tonvela>" BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>")
