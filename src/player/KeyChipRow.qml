@@ -16,8 +16,10 @@ Item {
         height: parent.height
         orientation: ListView.Horizontal
         spacing: 8
-        // Centred by the margin while the chips fit (sizing the view by its content loops).
-        leftMargin: Math.max(12, Math.floor((width - contentWidth) / 2))
+        // Centred by the margin while the chips fit. Their width is worked out from the
+        // count (every label is short, so every chip is 48 wide): contentWidth would loop.
+        readonly property real naturalWidth: count * 48 + Math.max(0, count - 1) * spacing
+        leftMargin: Math.max(12, Math.floor((width - naturalWidth) / 2))
         rightMargin: 12
         clip: true
         boundsBehavior: Flickable.StopAtBounds
