@@ -377,7 +377,9 @@ bool drawCurve(const QList<Sample> &samples, double baseline, const QString &pat
     const double pad = std::max(2.0, (hi - lo) * 0.08);
     lo = std::floor((lo - pad) / 5) * 5;
     hi = std::ceil((hi + pad) / 5) * 5;
-    const double spanMin = std::max(1.0, std::ceil(std::max(durationS, samples.isEmpty() ? 0 : samples.last().seconds) / 60));
+    // The closing sample lands a moment after the last whole minute: no empty minute for it.
+    const double lastS = std::max(durationS, samples.isEmpty() ? 0 : samples.last().seconds);
+    const double spanMin = std::max(1.0, std::ceil(lastS / 60 - 0.05));
     const auto x = [&](double seconds) { return plot.left() + plot.width() * (seconds / 60 / spanMin); };
     const auto y = [&](double mb) { return plot.bottom() - plot.height() * ((mb - lo) / (hi - lo)); };
 
