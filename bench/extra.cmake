@@ -55,3 +55,11 @@ if(TARGET bench_rehearsal AND TARGET tonvela-server AND GSTREAMER_FOUND)
 elseif(TARGET bench_rehearsal)
     set_target_properties(bench_rehearsal PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
+# bench_soak: resident memory over a scripted session in the program's window,
+# real services and audio output, against a running tonvela-server (scripts/soak.sh;
+# a plain timed program, run by hand, not a test).
+if(TARGET tonvela_testsupport AND TARGET tonvela-server)
+    qt_add_executable(bench_soak soak.cpp ProcessMemory.h)
+    target_link_libraries(bench_soak PRIVATE tonvela_flags tonvela_testsupport tonvela_coreplugin Qt6::Test)
+    add_dependencies(bench_soak tonvela-server)
+endif()
