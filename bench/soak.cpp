@@ -12,7 +12,7 @@
 #include "api/ImageCache.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/Preferences.h"
-#include "support/ProgramWindow.h"
+#include "support/ServiceWindow.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -40,20 +40,6 @@ namespace {
 
 constexpr double kGoalMb = 10.0;
 constexpr int kTrackStarts = 20;
-
-struct SoakWindow : ProgramWindow
-{
-    HttpApiClient api;
-    ImageCacheFactory imageCache;
-
-    explicit SoakWindow(const QUrl &server) : api(server)
-    {
-        settings.server = server;
-        prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
-        start(&api);
-    }
-    ~SoakWindow() override { close(); }
-};
 
 struct Sample
 {
@@ -85,7 +71,7 @@ double median(QList<double> v)
 class Soak
 {
 public:
-    Soak(SoakWindow &w, double durationS) : m_w(w), m_durationS(durationS) {}
+    Soak(ServiceWindow &w, double durationS) : m_w(w), m_durationS(durationS) {}
 
     QElapsedTimer clock;
     QList<Sample> samples;
@@ -119,7 +105,7 @@ public:
     }
 
 private:
-    SoakWindow &m_w;
+    ServiceWindow &m_w;
     double m_durationS;
     int m_turn = 0;
     QString m_query;
@@ -467,7 +453,7 @@ int main(int argc, char **argv)
     const QDir out(parser.value(outOpt));
     QDir().mkpath(out.path());
 
-    SoakWindow w(QUrl(parser.value(serverOpt)));
+    ServiceWindow w(QUrl(parser.value(serverOpt)));
     if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 2;
     w.window->resize(1100, 780);

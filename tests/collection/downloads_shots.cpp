@@ -9,7 +9,7 @@
 #include "shell/Preferences.h"
 #include "shell/RouteArguments.h"
 #include "support/LoopbackServer.h"
-#include "support/ProgramWindow.h"
+#include "support/ServiceWindow.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -24,21 +24,7 @@
 
 namespace {
 
-struct ShotsWindow : ProgramWindow
-{
-    HttpApiClient api;
-    ImageCacheFactory imageCache;
-
-    explicit ShotsWindow(const QUrl &server) : api(server)
-    {
-        settings.server = server;
-        prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
-        start(&api);
-    }
-    ~ShotsWindow() override { close(); }
-};
-
-void open(ShotsWindow &w, const std::optional<Downloads> &entry)
+void open(ServiceWindow &w, const std::optional<Downloads> &entry)
 {
     ScreenArguements args;
     if (entry)
@@ -59,7 +45,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QStringList size = args.value(3, QStringLiteral("1100x780")).split(u'x');
-    ShotsWindow w(QUrl(args.at(1)));
+    ServiceWindow w(QUrl(args.at(1)));
     if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 1;
     w.window->resize(size.value(0).toInt(), size.value(1).toInt());

@@ -7,7 +7,7 @@
 #include "api/ImageCache.h"
 #include "library/PlaylistsModel.h"
 #include "shell/Preferences.h"
-#include "support/ProgramWindow.h"
+#include "support/ServiceWindow.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -42,20 +42,6 @@ bool shot(const QString &path, int settleMs = 900)
     return ok;
 }
 
-struct ShotsWindow : ProgramWindow
-{
-    HttpApiClient api;
-    ImageCacheFactory imageCache;
-
-    explicit ShotsWindow(const QUrl &server) : api(server)
-    {
-        settings.server = server;
-        prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
-        start(&api);
-    }
-    ~ShotsWindow() override { close(); }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,7 +56,7 @@ int main(int argc, char **argv)
     const QString out = args.at(2);
     const QStringList size = args.value(3, QStringLiteral("1100x780")).split(u'x');
 
-    ShotsWindow w(QUrl(args.at(1)));
+    ServiceWindow w(QUrl(args.at(1)));
     if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 1;
     s_window = w.window;

@@ -9,7 +9,7 @@
 #include "shell/AppStateNotifier.h"
 #include "shell/Preferences.h"
 #include "shell/RouteArguments.h"
-#include "support/ProgramWindow.h"
+#include "support/ServiceWindow.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -57,20 +57,6 @@ bool shot(const QString &path)
 
 } // namespace
 
-struct ShotsWindow : ProgramWindow
-{
-    HttpApiClient api;
-    ImageCacheFactory imageCache;
-
-    explicit ShotsWindow(const QUrl &server) : api(server)
-    {
-        settings.server = server;
-        prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
-        start(&api);
-    }
-    ~ShotsWindow() override { close(); }
-};
-
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -83,7 +69,7 @@ int main(int argc, char **argv)
     const QString out = args.at(2);
     const QStringList size = args.value(3, QStringLiteral("1100x780")).split(u'x');
 
-    ShotsWindow w(QUrl(args.at(1)));
+    ServiceWindow w(QUrl(args.at(1)));
     if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 1;
     s_window = w.window;

@@ -8,7 +8,7 @@
 #include "player/AudioPlayerModel.h"
 #include "player/PitchKeys.h"
 #include "shell/Preferences.h"
-#include "support/ProgramWindow.h"
+#include "support/ServiceWindow.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -78,21 +78,6 @@ int keyCount(const Media &m)
 
 } // namespace
 
-// The program's window over the reference service, with the real output.
-struct ShotsWindow : ProgramWindow
-{
-    HttpApiClient api;
-    ImageCacheFactory imageCache;
-
-    explicit ShotsWindow(const QUrl &server) : api(server)
-    {
-        settings.server = server;
-        prefs.setBool(PrefKeys::userSeenOnboardingPage, true);
-        start(&api);
-    }
-    ~ShotsWindow() override { close(); }
-};
-
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -105,7 +90,7 @@ int main(int argc, char **argv)
     const QString out = args.at(2);
     const QStringList size = args.value(3, QStringLiteral("1100x780")).split(u'x');
 
-    ShotsWindow w(QUrl(args.at(1)));
+    ServiceWindow w(QUrl(args.at(1)));
     if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 1;
     s_window = w.window;
