@@ -35,6 +35,7 @@ QCoro::Task<Result<Done>> BookmarksModel::getBookmarks()
     if (!m_services.db)
         co_return kNoDatabase;
     QPointer<BookmarksModel> self(this);
+    const quint64 ticket = m_loads.issue();
     const Result<QList<Media>> r = co_await m_services.db->getAllMediaBookmarks();
     if (!self)
         co_return kGone;
@@ -42,6 +43,8 @@ QCoro::Task<Result<Done>> BookmarksModel::getBookmarks()
         qCWarning(lcLibrary).noquote() << "getAllMediaBookmarks =" << r.error().message;
         co_return r.error();
     }
+    if (!m_loads.apply(ticket))
+        co_return Done{};
     if (*r == m_list)
         co_return Done{};
     const int before = count();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/Media.h"
+#include "library/LoadOrder.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Result.h"
 
@@ -53,4 +54,5 @@ Q_SIGNALS:
 private:
     Services m_services;
     QList<Media> m_list;
+    LoadOrder m_loads;
 };

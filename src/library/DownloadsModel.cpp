@@ -112,6 +112,7 @@ QCoro::Task<void> DownloadsModel::getDownloads()
     SQLiteDbProvider *db = m_services.db;
     if (!db)
         co_return;
+    const quint64 ticket = m_loads.issue();
     const Result<QList<Downloads>> rows = co_await db->getAllDownloads();
     if (!self)
         co_return;
@@ -119,6 +120,8 @@ QCoro::Task<void> DownloadsModel::getDownloads()
         qCWarning(lcLibrary).noquote() << "getAllDownloads =" << rows.error().message;
         co_return;
     }
+    if (!m_loads.apply(ticket))
+        co_return;
     // Downloads of this run exist only here until their row is written (a
     // request leaves the active list only after that): reloading keeps them.
     QList<Downloads> merged;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/Downloads.h"
+#include "library/LoadOrder.h"
 #include "shell/ModelRegistry.h"
 
 #include <QAbstractListModel>
@@ -120,4 +121,5 @@ private:
     QList<Downloads> m_downloads;
     QList<QPointer<DownloadRequest>> m_active;
     QString m_folder;
+    LoadOrder m_loads;
 };

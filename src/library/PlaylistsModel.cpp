@@ -47,6 +47,7 @@ QCoro::Task<Result<Done>> PlaylistsModel::getPlaylists()
     if (!m_services.db)
         co_return kNoDatabase;
     QPointer<PlaylistsModel> self(this);
+    const quint64 ticket = m_loads.issue();
     const Result<QList<Playlists>> r = co_await m_services.db->getAllPlaylists();
     if (!self)
         co_return kGone;
@@ -54,6 +55,8 @@ QCoro::Task<Result<Done>> PlaylistsModel::getPlaylists()
         qCWarning(lcLibrary).noquote() << "getAllPlaylists =" << r.error().message;
         co_return r.error();
     }
+    if (!m_loads.apply(ticket))
+        co_return Done{};
     const int before = count();
     const bool moved = *r != m_list;
     m_list = *r;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/LoadOrder.h"
 #include "library/Playlists.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Result.h"
@@ -74,4 +75,5 @@ private:
     Services m_services;
     QList<Playlists> m_list;
     int m_revision = 0;
+    LoadOrder m_loads;
 };

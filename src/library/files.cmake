@@ -6,6 +6,7 @@ list(APPEND TONVELA_SOURCES
     library/DownloadsTable.cpp
     library/FileDownloader.cpp library/FileDownloader.h
     library/LibraryEvents.h
+    library/LoadOrder.h
     library/MediaMenu.cpp library/MediaMenu.h
     library/MediaMenuActions.cpp library/MediaMenuActions.h
     library/MediaRows.cpp library/MediaRows.h
