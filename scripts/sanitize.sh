@@ -18,7 +18,11 @@ ROOT=$PWD
 BUILD_DIR=${TONVELA_SANITIZE_BUILD_DIR:-build-sanitize}
 JOBS=${TONVELA_JOBS:-2}
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVELA_SANITIZE=ON -DTONVELA_BUILD_BENCH=OFF
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVELA_SANITIZE=ON -DTONVELA_BUILD_BENCH=OFF "${LAUNCHER[@]}"
 if [ -n "${TONVELA_SANITIZE_TARGETS:-}" ]; then
   # shellcheck disable=SC2086
   cmake --build "$BUILD_DIR" --parallel "$JOBS" --target ${TONVELA_SANITIZE_TARGETS}
