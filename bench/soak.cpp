@@ -10,6 +10,7 @@
 
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
+#include "app/App.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/Preferences.h"
 #include "support/ServiceWindow.h"
@@ -24,7 +25,6 @@
 #include <QPainterPath>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTextStream>
@@ -434,7 +434,7 @@ bool drawCurve(const QList<Sample> &samples, double baseline, const QString &pat
 
 int main(int argc, char **argv)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    App::prepareProcess(); // as the program does
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -4,7 +4,8 @@
 # against a seeded tonvela-server on a free port.
 # Usage: soak.sh [SECONDS] [OUT_DIR]   (defaults 1800 and BUILD_DIR/soak)
 # Env: TONVELA_BUILD_DIR (default build), TONVELA_SERVER_DATA (seeded data
-#      folder; default: a fresh one, seeded here in about half a minute).
+#      folder; default: a fresh one, seeded here in about half a minute),
+#      TONVELA_SOAK_WRAP (a command put before bench_soak: "heaptrack -o FILE").
 # Exit status: bench_soak's (0 growth within 10 MB, 1 over, 2 the script failed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +37,7 @@ rc=0
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
   XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1280x860x24" \
-  "$build/bench/bench_soak" --server "$server" --duration "$seconds" --out "$out" | tee "$out/soak.log" || rc=${PIPESTATUS[0]}
+  ${TONVELA_SOAK_WRAP:-} "$build/bench/bench_soak" --server "$server" --duration "$seconds" --out "$out" | tee "$out/soak.log" || rc=${PIPESTATUS[0]}
 kill "$load_pid" 2>/dev/null || true
 uptime | tee "$out/load-after.txt"
 exit "$rc"

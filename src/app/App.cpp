@@ -80,11 +80,8 @@ void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
     });
 }
 
-int run(int argc, char **argv)
+void prepareProcess()
 {
-    QGuiApplication::setOrganizationName(QStringLiteral("Tonvela"));
-    QGuiApplication::setApplicationName(QStringLiteral("tonvela"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The YouTube player's web engine loads with its QML, long after start-up, and
     // needs this one shared context from the start (about 2 MB; the engine itself
@@ -97,6 +94,14 @@ int run(int argc, char **argv)
         qputenv("QSG_ATLAS_WIDTH", "1024");
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
+}
+
+int run(int argc, char **argv)
+{
+    prepareProcess();
+    QGuiApplication::setOrganizationName(QStringLiteral("Tonvela"));
+    QGuiApplication::setApplicationName(QStringLiteral("tonvela"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
 
     QGuiApplication app(argc, argv);
 

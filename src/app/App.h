@@ -7,6 +7,9 @@ class Alerts;
 class ModelRegistry;
 
 namespace App {
+// What must be set before the application object exists: the style, the
+// shared GL context, the texture atlas and the heap's arenas.
+void prepareProcess();
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);
 // Opens and closes an in-memory database so a broken SQLite fails before any screen.
