@@ -24,13 +24,13 @@
 
 namespace {
 
-void open(ServiceWindow &w, const std::optional<Downloads> &entry)
+bool open(ServiceWindow &w, const std::optional<Downloads> &entry)
 {
     ScreenArguements args;
     if (entry)
         args.item = QVariant::fromValue(*entry);
     w.navigator.push(QStringLiteral("/downloader"), QVariant::fromValue(args));
-    QTest::qWaitFor([&w] { return w.pageName() == u"Downloader" && w.settled(); }, 5000);
+    return shownWithin([&w] { return w.pageName() == u"Downloader" && w.settled(); }, 5000, "the downloads screen");
 }
 
 } // namespace
@@ -70,14 +70,16 @@ int main(int argc, char **argv)
 
     // Finished: a track of the service in its base key.
     const Media &done = audio.at(1);
-    open(w, Downloads::mapCurrentDownloadMedia(done, done.streamUrl, done.lyrics, done.chord));
+    if (!open(w, Downloads::mapCurrentDownloadMedia(done, done.streamUrl, done.lyrics, done.chord)))
+        return 1;
     if (!QTest::qWaitFor([&] { return downloads->count() > 0 && downloads->downloads().first().isFinished() &&
                                       downloads->activeRequests() == 0; }, 20000)) {
         std::fprintf(stderr, "the first download did not finish\n");
         return 1;
     }
     w.navigator.pop();
-    QTest::qWaitFor([&w] { return w.pageName() == u"HomePage" && w.settled(); }, 5000);
+    if (!shownWithin([&w] { return w.pageName() == u"HomePage" && w.settled(); }, 5000, "the home page"))
+        return 1;
 
     // Running: the answer stops half-way.
     LoopbackServer stalling;
@@ -86,8 +88,10 @@ int main(int argc, char **argv)
     stalling.answer.mode = LoopbackServer::Answer::Mode::Stall;
     Media running = audio.at(0);
     const QString address = stalling.base().toString() + QStringLiteral("/media/song.mp3");
-    open(w, Downloads::mapCurrentDownloadMedia(running, address, running.lyrics, running.chord));
-    QTest::qWaitFor([&] { return downloads->count() > 1 && downloads->downloads().first().progress >= 50; }, 10000);
+    if (!open(w, Downloads::mapCurrentDownloadMedia(running, address, running.lyrics, running.chord)) ||
+        !shownWithin([&] { return downloads->count() > 1 && downloads->downloads().first().progress >= 50; }, 10000,
+                     "a download half-way"))
+        return 1;
 
     QTest::qWait(1500); // covers load, transitions end
     const QString path = args.at(2) + QStringLiteral("/downloads-screen.png");

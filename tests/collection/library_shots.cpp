@@ -85,11 +85,11 @@ int main(int argc, char **argv)
 
     bool ok = true;
     QMetaObject::invokeMethod(find(QStringLiteral("tabBar")), "tapped", Q_ARG(int, 2));
-    QTest::qWaitFor([] { return find(QStringLiteral("playlistRow")) != nullptr; }, 5000);
+    ok = shownWithin([] { return find(QStringLiteral("playlistRow")) != nullptr; }, 5000, "playlist rows") && ok;
     ok = shot(out + QStringLiteral("/playlists-tab.png"), 1500) && ok;
 
     w.navigator.push(QStringLiteral("/playlistsmedia"), QVariant::fromValue(lists.at(0)));
-    QTest::qWaitFor([] { return find(QStringLiteral("PlaylistMediaItemTile")) != nullptr; }, 5000);
+    ok = shownWithin([] { return find(QStringLiteral("PlaylistMediaItemTile")) != nullptr; }, 5000, "playlist entries") && ok;
     QTest::qWait(1500);
     // Press the first entry's handle and carry it down a row and a half.
     if (QQuickItem *handle = find(QStringLiteral("dragHandle"))) {
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     QTest::qWait(600);
 
     w.navigator.push(QStringLiteral("/addplaylists"), QVariant::fromValue(songs.at(3)));
-    QTest::qWaitFor([] { return find(QStringLiteral("playlistItemsRow")) != nullptr; }, 5000);
+    ok = shownWithin([] { return find(QStringLiteral("playlistItemsRow")) != nullptr; }, 5000, "add-to-playlist rows") && ok;
     ok = shot(out + QStringLiteral("/add-to-playlist.png"), 1500) && ok;
     return ok ? 0 : 1;
 }

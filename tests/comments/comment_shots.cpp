@@ -114,14 +114,14 @@ int main(int argc, char **argv)
 
     w.registry->get<AppStateNotifier>()->setUserData(
         {QStringLiteral("juliana.alves@example.com"), QStringLiteral("Juliana Alves")});
-    QTest::qWaitFor([] { return find(QStringLiteral("composerField")) != nullptr; }, 3000);
+    ok = shownWithin([] { return find(QStringLiteral("composerField")) != nullptr; }, 3000, "comment composer") && ok;
     ok = shot(out + QStringLiteral("/comments-thread.png")) && ok;
 
     click(find(QStringLiteral("reportButton")));
-    QTest::qWaitFor([] { return find(QStringLiteral("reportOk")) != nullptr; }, 3000);
+    ok = shownWithin([] { return find(QStringLiteral("reportOk")) != nullptr; }, 3000, "report dialog") && ok;
     ok = shot(out + QStringLiteral("/comments-report.png")) && ok;
     click(find(QStringLiteral("reportCancel")));
-    QTest::qWaitFor([] { return find(QStringLiteral("reportOk")) == nullptr; }, 3000);
+    ok = shownWithin([] { return find(QStringLiteral("reportOk")) == nullptr; }, 3000, "report dialog closed") && ok;
 
     // The replies of the last row that has some.
     QQuickItem *counted = nullptr;
@@ -130,7 +130,8 @@ int main(int argc, char **argv)
             counted = i;
     }
     click(counted);
-    QTest::qWaitFor([] { return find(QStringLiteral("RepliesScreen")) && find(QStringLiteral("commentRow")); }, 8000);
+    ok = shownWithin([] { return find(QStringLiteral("RepliesScreen")) && find(QStringLiteral("commentRow")); }, 8000,
+                     "replies") && ok;
     ok = shot(out + QStringLiteral("/comments-replies.png")) && ok;
     return ok ? 0 : 1;
 }

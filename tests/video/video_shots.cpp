@@ -157,8 +157,11 @@ int main(int argc, char **argv)
     bool ok = true;
     if (!playable.isEmpty()) {
         w.navigator.push(QStringLiteral("/videoplayer"), QVariant::fromValue(argsOf(playable, playable.first())));
-        QTest::qWaitFor([] { return find(QStringLiteral("videoPlaceholder")) == nullptr
-                                    && find(QStringLiteral("videoSpinner")) == nullptr; }, 20000);
+        const bool playing = QTest::qWaitFor([] { return find(QStringLiteral("videoPlaceholder")) == nullptr
+                                                         && find(QStringLiteral("videoSpinner")) == nullptr; }, 20000);
+        if (!playing)
+            std::fprintf(stderr, "the video did not start\n");
+        ok = playing && ok;
         ok = shot(out + QStringLiteral("/video-player.png"), 2500) && ok;
         w.navigator.pop();
         QTest::qWait(600);
