@@ -8,7 +8,7 @@ class ModelRegistry;
 
 namespace App {
 // What must be set before the application object exists: the style, the
-// shared GL context, the texture atlas and the heap's arenas.
+// shared GL context and the texture atlas.
 void prepareProcess();
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);
