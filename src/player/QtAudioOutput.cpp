@@ -33,8 +33,7 @@ void QtAudioOutput::pollFirstPosition()
 
 QtAudioOutput::~QtAudioOutput()
 {
-    if (m_player)
-        m_player->stop();
+    releasePlayer();
 }
 
 void QtAudioOutput::ensurePlayer()
@@ -90,15 +89,31 @@ void QtAudioOutput::ensurePlayer()
     });
 }
 
+void QtAudioOutput::releasePlayer()
+{
+    if (!m_player)
+        return;
+    m_firstPosition.stop();
+    m_player->disconnect(this);
+    m_audio->setMuted(true);
+    // Deleting takes the whole pipeline down in order. Changing the source of a
+    // live player instead tears the HTTP source out from under a running
+    // pipeline, which crashes inside libsoup 3 about once in a hundred changes.
+    // Later, because the next source may be asked for from one of its signals.
+    m_player->deleteLater();
+    m_audio->deleteLater();
+    m_player = nullptr;
+    m_audio = nullptr;
+}
+
 void QtAudioOutput::play(const QUrl &source)
 {
+    // A fresh player for each source also opens the same source afresh
+    // (repeat, the same key, the same tile), with a new duration report.
+    releasePlayer();
     ensurePlayer();
     m_pendingSeekMs = -1;
     m_loopA = m_loopB = -1;
-    // The same source again (repeat, the same key, the same tile) must open afresh:
-    // QMediaPlayer ignores it otherwise and reports no new duration.
-    if (m_player->source() == source)
-        m_player->setSource(QUrl());
     m_player->setSource(source);
     m_player->play();
 }

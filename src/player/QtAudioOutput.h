@@ -12,6 +12,7 @@ class QAudioOutput;
 // AudioOutput over Qt Multimedia (QMediaPlayer on the default GStreamer
 // backend). The media player is made on the first play request: building the
 // GStreamer registry costs about a second, which must never delay the first frame.
+// Each source gets a player of its own.
 class QtAudioOutput : public AudioOutput
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
 
 private:
     void ensurePlayer();
+    void releasePlayer();
     void pollFirstPosition();
 
     QMediaPlayer *m_player = nullptr;

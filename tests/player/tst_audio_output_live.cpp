@@ -191,6 +191,21 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m.positionSeconds() >= 7, 10000);
     }
 
+    // Going from one playing stream to the next, again and again (the user
+    // tapping through a list): every item starts, and the process survives it.
+    void switchesBetweenPlayingStreams()
+    {
+        AudioPlayerModel &m = model();
+        for (int i = 0; i < 30; ++i) {
+            const Media &item = m_audio.at(i % 2);
+            m.preparePlaylist({item}, item);
+            QTRY_VERIFY2_WITH_TIMEOUT(!m.isLoading() && m.positionSeconds() >= 1,
+                                      qPrintable(QStringLiteral("switch %1 did not start").arg(i)), 10000);
+            QCOMPARE(m.currentMedia()->id, item.id);
+            QTest::qWait(50 * (i % 4));
+        }
+    }
+
     // A source that cannot be opened leaves the spinner; the next item still plays.
     void brokenSourceLeavesTheSpinner()
     {

@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 QString ServerHarness::Reply::header(const char *name) const
 {
     auto it = headers.find(name);
@@ -88,6 +91,8 @@ bool ServerHarness::launch(const QStringList &extra)
     // Output goes to a file: a pipe nobody drains would block the server's log.
     m_process->setStandardOutputFile(m_logPath);
     m_process->setStandardErrorFile(m_logPath, QIODevice::Append);
+    // A test that crashes must not leave its server running.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start(serverBinary(), QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
                                                  dataDir(), QStringLiteral("--db"), m_dbPath} +
                                          extra);
