@@ -166,11 +166,16 @@ private Q_SLOTS:
         QCOMPARE(w->find(QStringLiteral("durationLabel"))->property("text").toString(), QStringLiteral("12:30"));
         QCOMPARE(bar->property("value").toDouble(), 65.0 / 750);
 
-        // The lyrics view runs at the position plus the offset.
+        // The lyrics view runs at the position plus the offset. Its clock moves on
+        // between position reports, so a slow machine may read a few ms more.
         QQuickItem *reader = w->find(QStringLiteral("lyricsReader"));
-        QCOMPARE(reader->property("position").toLongLong(), 65000);
+        const auto lyricsAhead = [reader](qint64 expected) {
+            const qint64 ahead = reader->property("position").toLongLong() - expected;
+            return ahead >= 0 && ahead < 100;
+        };
+        QVERIFY(lyricsAhead(65000));
         w->player().additemsecs();
-        QCOMPARE(reader->property("position").toLongLong(), 67000);
+        QVERIFY2(lyricsAhead(67000), qPrintable(reader->property("position").toString()));
 
         // A click on the bar seeks there.
         const QPointF p = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2));
