@@ -34,7 +34,9 @@ LOGS="$ROOT/$BUILD_DIR/sanitizer-logs"
 rm -rf "$LOGS"
 mkdir -p "$LOGS"
 SUPP="$ROOT/scripts/sanitize-leaks.supp"
-export ASAN_OPTIONS="log_path=$LOGS/asan:detect_leaks=1:detect_stack_use_after_return=0:handle_abort=1:allow_user_segv_handler=1"
+# The slow unwinder: the system libraries have no frame pointers, and a leak
+# report cut off after the allocator's own frame says nothing of who leaked.
+export ASAN_OPTIONS="log_path=$LOGS/asan:detect_leaks=1:detect_stack_use_after_return=0:handle_abort=1:allow_user_segv_handler=1:fast_unwind_on_malloc=0:malloc_context_size=40"
 export LSAN_OPTIONS="suppressions=$SUPP:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
