@@ -10,6 +10,8 @@
 #   scripts/sanitize.sh -R server            ctest arguments pick the tests
 #   TONVELA_SANITIZE_TARGETS="tonvela-server tst_server_hostile" scripts/sanitize.sh -R server
 #                                            builds only these targets
+#   TONVELA_SANITIZE_FULL_STACKS=1 scripts/sanitize.sh -R player
+#                                            whole allocation stacks (see below)
 # Known leaks of the libraries below us (fontconfig, Qt's plugin loading) are
 # suppressed in scripts/sanitize-leaks.supp.
 set -euo pipefail
@@ -34,9 +36,16 @@ LOGS="$ROOT/$BUILD_DIR/sanitizer-logs"
 rm -rf "$LOGS"
 mkdir -p "$LOGS"
 SUPP="$ROOT/scripts/sanitize-leaks.supp"
-# The slow unwinder: the system libraries have no frame pointers, and a leak
-# report cut off after the allocator's own frame says nothing of who leaked.
-export ASAN_OPTIONS="log_path=$LOGS/asan:detect_leaks=1:detect_stack_use_after_return=0:handle_abort=1:allow_user_segv_handler=1:fast_unwind_on_malloc=0:malloc_context_size=40"
+# The fast unwinder stops at the first system library (no frame pointers), so
+# the library suppressions only match allocations made inside those libraries.
+# TONVELA_SANITIZE_FULL_STACKS=1 unwinds whole stacks to find who leaked; the
+# suppressions then match any stack passing through the event loop (glib), so
+# use it to read reports, never to call a run clean.
+UNWIND=""
+if [ "${TONVELA_SANITIZE_FULL_STACKS:-0}" = 1 ]; then
+  UNWIND=":fast_unwind_on_malloc=0:malloc_context_size=40"
+fi
+export ASAN_OPTIONS="log_path=$LOGS/asan:detect_leaks=1:detect_stack_use_after_return=0:handle_abort=1:allow_user_segv_handler=1$UNWIND"
 export LSAN_OPTIONS="suppressions=$SUPP:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

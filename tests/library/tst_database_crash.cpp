@@ -49,9 +49,11 @@ private Q_SLOTS:
                      QStringLiteral("ok"));
             auto rows = db.query(QStringLiteral("SELECT id FROM playlists"));
             rows.waitForFinished();
-            QVERIFY(rows.result().ok());
+            // Held in a variable: a loop over `*rows.result()` would walk a temporary already gone.
+            const auto read = rows.result();
+            QVERIFY(read.ok());
             QSet<qint64> present;
-            for (const DbRow &r : *rows.result())
+            for (const DbRow &r : *read)
                 present.insert(r.value(QStringLiteral("id")).toLongLong());
             for (qint64 id : std::as_const(committed))
                 QVERIFY2(present.contains(id), qPrintable(QStringLiteral("committed row %1 lost").arg(id)));
