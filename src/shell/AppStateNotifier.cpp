@@ -6,7 +6,6 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
-#include <QCoroTimer>
 #include <QTimer>
 #include <QVarLengthArray>
 
@@ -76,16 +75,15 @@ QString AppStateNotifier::emailOrNull() const
     return m_user && !m_user->email.isEmpty() ? m_user->email : QStringLiteral("null");
 }
 
-QCoro::Task<void> AppStateNotifier::_loadAppSettings()
+void AppStateNotifier::_loadAppSettings()
 {
-    QPointer<AppStateNotifier> self(this);
-    // Reading settings is asynchronous so the first frame is never held up by it.
-    QTimer tick;
-    tick.setSingleShot(true);
-    tick.start(0);
-    co_await tick;
-    if (!self)
-        co_return;
+    // Reading settings waits for the event loop so the first frame is never held
+    // up by it; a notifier gone before then simply drops the read.
+    QTimer::singleShot(0, this, [this] { applyAppSettings(); });
+}
+
+void AppStateNotifier::applyAppSettings()
+{
     if (m_services.preferences) {
         if (const auto stored = m_services.preferences->getInt(PrefKeys::themePreference)) {
             // Only 0 and 1 are ever written; anything else falls back to White.

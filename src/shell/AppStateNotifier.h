@@ -81,7 +81,8 @@ private:
     // Sends the signal of each property whose value differs from what was last
     // told, then changed() if any did.
     void notifyChanges();
-    QCoro::Task<void> _loadAppSettings();
+    void _loadAppSettings();
+    void applyAppSettings();
 
     Services m_services;
     std::optional<Userdata> m_user;
