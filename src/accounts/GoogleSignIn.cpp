@@ -2,9 +2,8 @@
 
 #include "shell/DeploymentSettings.h"
 #include "shell/Logging.h"
+#include "shell/SignalOrGone.h"
 
-#include <QCoroNetworkReply>
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -129,8 +128,8 @@ QCoro::Task<std::optional<GoogleSignIn::Tokens>> GoogleSignIn::authorize()
 
     m_flow->grant();
     if (m_running) {
-        auto ended = qCoro(this, &GoogleSignIn::attemptEnded);
-        co_await std::move(ended);
+        // Also resumes, to nothing, when the sign-in goes first.
+        co_await signalOrGone(this, &GoogleSignIn::attemptEnded);
     }
     if (!self)
         co_return std::nullopt;
@@ -212,10 +211,11 @@ QCoro::Task<std::optional<GoogleSignIn::Profile>> GoogleSignIn::profileFromAcces
     // In a header, not the query: addresses end up in logs, headers do not.
     request.setRawHeader("Authorization", "Bearer " + accessToken.toLatin1());
     QPointer<GoogleSignIn> self(this);
-    QNetworkReply *reply = m_nam->get(request);
-    co_await reply;
-    reply->deleteLater();
-    if (!self)
+    QPointer<QNetworkReply> reply = m_nam->get(request);
+    const bool finished = co_await replyFinished(reply.data());
+    if (reply)
+        reply->deleteLater();
+    if (!finished || !self || !reply)
         co_return std::nullopt;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {

@@ -1,8 +1,8 @@
 #include "api/HttpApiClient.h"
 
 #include "api/ApiWire.h"
+#include "shell/SignalOrGone.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -64,7 +64,11 @@ HttpApiClient::HttpApiClient(const QUrl &serverBase, QObject *parent)
 {
 }
 
-HttpApiClient::~HttpApiClient() = default;
+HttpApiClient::~HttpApiClient()
+{
+    // Calls on their way end now, as dropped, while the client is still whole.
+    delete m_nam;
+}
 
 QUrl HttpApiClient::endpointUrl(const ApiEndpoint &endpoint) const
 {
@@ -101,8 +105,8 @@ QCoro::Task<ApiResult<ApiReply>> HttpApiClient::transport(ApiRequest call)
     QNetworkReply *raw = m_nam->sendCustomRequest(request, call.method, upload);
     upload->setParent(raw);
     QPointer<QNetworkReply> reply(raw);
-    co_await raw;
-    if (!reply)
+    const bool finished = co_await replyFinished(raw);
+    if (!finished || !reply)
         co_return ApiError{ApiError::Kind::Connection, 0, QStringLiteral("the request was dropped")};
     reply->deleteLater();
 

@@ -1,9 +1,9 @@
 #include "player/CoverColor.h"
 
 #include "shell/Logging.h"
+#include "shell/SignalOrGone.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QFileInfo>
 #include <QHash>
@@ -105,8 +105,8 @@ QCoro::Task<CoverColorFetcher::Answer> CoverColorFetcher::fetch(const QString &a
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QPointer<QNetworkReply> reply = m_nam->get(request);
-    co_await reply.data();
-    if (!self || !reply)
+    const bool finished = co_await replyFinished(reply.data());
+    if (!finished || !self || !reply)
         co_return Answer{};
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {

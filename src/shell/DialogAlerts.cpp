@@ -2,8 +2,8 @@
 
 #include "shell/PendingReply.h"
 #include "shell/ModelRegistry.h"
+#include "shell/SignalOrGone.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QJSEngine>
 
@@ -22,8 +22,9 @@ QCoro::Task<bool> DialogAlerts::open(Kind kind, const QString &title, const QStr
         Q_EMIT dialogRequested(id, kind, title, message);
     else
         m_waiting.append({id, kind, title, message});
-    const QVariant accepted = co_await qCoro(reply.data(), &PendingReply::finished);
-    co_return accepted.toBool();
+    // Alerts gone with the dialog still open (the program ending): not accepted.
+    const bool answered = co_await signalOrGone(reply.data(), &PendingReply::finished);
+    co_return answered && reply && reply->value().toBool();
 }
 
 QCoro::Task<void> DialogAlerts::show(const QString &title, const QString &message)
@@ -68,7 +69,7 @@ QCoro::Task<bool> DialogAlerts::confirm(const QString &title, const QString &mes
 void DialogAlerts::dialogClosed(int id, bool accepted)
 {
     if (QPointer<PendingReply> reply = m_pending.take(id)) {
-        Q_EMIT reply->finished(accepted);
+        reply->finish(accepted);
         reply->deleteLater();
     }
 }

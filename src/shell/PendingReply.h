@@ -10,8 +10,20 @@ class PendingReply : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // Keeps the value for the waiting side, which reads it after the signal.
+    void finish(const QVariant &value)
+    {
+        m_value = value;
+        Q_EMIT finished(value);
+    }
+    QVariant value() const { return m_value; }
+
 Q_SIGNALS:
     void finished(const QVariant &value);
+
+private:
+    QVariant m_value;
 };
 
 // The QML engine must not take ownership of a port the program owns.

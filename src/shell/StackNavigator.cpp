@@ -3,8 +3,8 @@
 #include "shell/PendingReply.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Routes.h"
+#include "shell/SignalOrGone.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QJSEngine>
 
@@ -30,8 +30,9 @@ QCoro::Task<QVariant> StackNavigator::pushForResult(const QString &route, const 
     QPointer<PendingReply> reply = new PendingReply(this);
     m_pending.insert(token, reply);
     Q_EMIT pushRequested(Routes::pageFor(route), route, arguments, token);
-    const QVariant result = co_await qCoro(reply.data(), &PendingReply::finished);
-    co_return result;
+    // A navigator gone with the screen still open answers nothing.
+    const bool answered = co_await signalOrGone(reply.data(), &PendingReply::finished);
+    co_return answered && reply ? reply->value() : QVariant();
 }
 
 void StackNavigator::replace(const QString &route, const QVariant &arguments)
@@ -47,7 +48,7 @@ void StackNavigator::pop(const QVariant &result)
 void StackNavigator::pageClosed(int token, const QVariant &result)
 {
     if (QPointer<PendingReply> reply = m_pending.take(token)) {
-        Q_EMIT reply->finished(result);
+        reply->finish(result);
         reply->deleteLater();
     }
 }

@@ -18,6 +18,7 @@ list(APPEND TONVELA_SOURCES
     shell/Result.h
     shell/RouteArguments.h
     shell/ScreenAwake.cpp shell/ScreenAwake.h
+    shell/SignalOrGone.h
     shell/Routes.cpp shell/Routes.h
     shell/StackNavigator.cpp shell/StackNavigator.h
     shell/StartupProbe.cpp shell/StartupProbe.h

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 template <typename T>
@@ -133,6 +135,26 @@ private Q_SLOTS:
             const auto r = wait(client->call(QStringLiteral("discover"), {}));
             QCOMPARE(outcome(r), QStringLiteral("connection 0"));
         }
+    }
+
+    // A call still on its way when its client goes ends as dropped; its
+    // caller's coroutine does not stay suspended for good.
+    void callInFlightEndsWithItsClient()
+    {
+        LoopbackServer server;
+        server.answer.mode = LoopbackServer::Answer::Mode::Stall;
+        auto *client = new HttpApiClient(server.base());
+        std::optional<ApiResult<QJsonObject>> got;
+        [](ApiClient *c, std::optional<ApiResult<QJsonObject>> &out) -> QCoro::Task<void> {
+            auto pending = c->call(QStringLiteral("discover"), {});
+            out = co_await std::move(pending);
+        }(client, got);
+        QTRY_COMPARE(server.requests.size(), 1);
+        QVERIFY(!got);
+        delete client;
+        QVERIFY(got);
+        QCOMPARE(outcome(*got), QStringLiteral("connection 0"));
+        QCOMPARE(got->error().message, QStringLiteral("the request was dropped"));
     }
 };
 

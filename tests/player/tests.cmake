@@ -27,6 +27,13 @@ if(TARGET tonvela-server)
         set_tests_properties(tst_audio_output_live tst_rehearsal_live PROPERTIES ENVIRONMENT "${tonvela_server_test_env}")
         set_tests_properties(tst_audio_output_live_qt PROPERTIES
             ENVIRONMENT "${tonvela_server_test_env};TONVELA_AUDIO_OUTPUT=qt")
+        if(TONVELA_SANITIZE)
+            # LeakSanitizer's own tracer crashes while stopping this process's
+            # many media threads at exit (no report, a crash of the tool);
+            # the address and UB checks stay on.
+            set_property(TEST tst_audio_output_live_qt APPEND PROPERTY
+                ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+        endif()
     endfunction()
     cmake_language(DEFER CALL tonvela_player_live_env)
 endif()

@@ -3,7 +3,10 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QCoroTimer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -107,6 +110,11 @@ QCoro::Task<ApiResult<ApiReply>> FakeApiClient::transport(ApiRequest request)
     Q_EMIT called(name);
 
     QPointer<FakeApiClient> self(this);
+    ++m_inFlight;
+    const auto landed = qScopeGuard([self] {
+        if (self)
+            --self->m_inFlight;
+    });
     QTimer tick;
     tick.setSingleShot(true);
     tick.start(0);
@@ -120,4 +128,16 @@ QCoro::Task<ApiResult<ApiReply>> FakeApiClient::transport(ApiRequest request)
     if (a.failure)
         co_return *a.failure;
     co_return ApiReply{a.status, QString(), a.contentType, a.body};
+}
+
+void FakeApiClient::settle()
+{
+    const QSet<QString> held = std::exchange(m_held, {});
+    for (const QString &endpoint : held)
+        Q_EMIT released(endpoint);
+    // At least one turn, so that what the last answers started lands too.
+    const QDeadlineTimer deadline(2000);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while (m_inFlight > 0 && !deadline.hasExpired());
 }

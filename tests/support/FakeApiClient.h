@@ -51,6 +51,10 @@ public:
     void hold(const QString &endpoint);
     void release(const QString &endpoint);
 
+    // Releases every held endpoint and runs the event loop until no call is
+    // on its way (at most two seconds).
+    void settle();
+
     int count(const QString &endpoint) const;
     QList<QJsonObject> paramsOf(const QString &endpoint) const;
     QJsonObject lastParams(const QString &endpoint) const;
@@ -68,4 +72,5 @@ private:
     QHash<QString, Answer> m_standing;
     QHash<QString, QQueue<Answer>> m_queued;
     QSet<QString> m_held;
+    int m_inFlight = 0;
 };

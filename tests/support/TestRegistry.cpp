@@ -3,6 +3,7 @@
 
 #include "api/HttpApiClient.h"
 #include "library/SQLiteDbProvider.h"
+#include "support/FakeApiClient.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/DeploymentSettings.h"
 #include "shell/Preferences.h"
@@ -44,6 +45,10 @@ TestRegistry::TestRegistry(const Options &options) : m_settings(std::make_unique
 
 TestRegistry::~TestRegistry()
 {
+    // Calls still on their way end before the models go, as they would in a
+    // run; a call left waiting would keep its callers' coroutines forever.
+    if (auto *fake = qobject_cast<FakeApiClient *>(m_services.api))
+        fake->settle();
     stop();
     m_prefs->sync();
 }
