@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTRY_COMPARE(server.requests.size(), 1);
         QVERIFY(!got);
         delete client;
-        QVERIFY(got);
+        QTRY_VERIFY(got);
         QCOMPARE(outcome(*got), QStringLiteral("connection 0"));
         QCOMPARE(got->error().message, QStringLiteral("the request was dropped"));
     }

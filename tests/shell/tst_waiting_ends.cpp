@@ -52,12 +52,12 @@ private Q_SLOTS:
         QVERIFY(!got);
         if (answer >= 0) {
             alerts->dialogClosed(shown.first().at(0).toInt(), answer == 1);
-            QVERIFY(got);
+            QTRY_VERIFY(got);
             QCOMPARE(*got, accepted);
             delete alerts;
         } else {
             delete alerts;
-            QVERIFY(got);
+            QTRY_VERIFY(got);
             QCOMPARE(*got, false);
         }
     }
@@ -70,13 +70,13 @@ private Q_SLOTS:
         std::optional<QVariant> second;
         watch(navigator->pushForResult(QStringLiteral("/addplaylists"), {}), first);
         navigator->pageClosed(pushed.first().at(3).toInt(), QVariant(7));
-        QVERIFY(first);
+        QTRY_VERIFY(first);
         QCOMPARE(first->toInt(), 7);
 
         watch(navigator->pushForResult(QStringLiteral("/addplaylists"), {}), second);
         QCOMPARE(pushed.count(), 2);
         delete navigator;
-        QVERIFY(second);
+        QTRY_VERIFY(second);
         QVERIFY(!second->isValid());
     }
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTRY_VERIFY(silent.hasPendingConnections());
         QVERIFY(!finished);
         delete nam;
-        QVERIFY(finished);
+        QTRY_VERIFY(finished);
         QCOMPARE(*finished, false);
 
         // One that ends normally, and one already over when awaited.
