@@ -46,7 +46,13 @@ std::optional<qint64> ParserLrc::timeTagToTS(QStringView tag)
     const qint64 ms = fraction.toLongLong(&okFrac);
     if (!okMin || !okSec || !okFrac || minutes < 0 || seconds < 0 || ms < 0)
         return std::nullopt;
-    return minutes * 60000 + seconds * 1000 + ms;
+    // Bounded before multiplying: a long run of digits would overflow.
+    if (minutes > maxTimeMs / 60000 || seconds > maxTimeMs / 1000)
+        return std::nullopt;
+    const qint64 total = minutes * 60000 + seconds * 1000 + ms;
+    if (total > maxTimeMs)
+        return std::nullopt;
+    return total;
 }
 
 QList<LyricsLineModel> ParserLrc::parse(const QString &text, bool mainTrack)

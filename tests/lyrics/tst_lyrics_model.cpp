@@ -52,6 +52,11 @@ private Q_SLOTS:
         QTest::newRow("seconds over 59") << QStringLiteral("00:75.00") << qint64(75000);
         QTest::newRow("colon before fraction: no time") << QStringLiteral("00:12:50") << qint64(-1);
         QTest::newRow("comma before fraction: no time") << QStringLiteral("00:12,50") << qint64(-1);
+        // Past the longest time a line may have (about three years), not wrapped around.
+        QTest::newRow("minutes past any track") << QStringLiteral("2222222222222222220:00.00") << qint64(-1);
+        QTest::newRow("seconds past any track") << QStringLiteral("00:9999999999999999.00") << qint64(-1);
+        QTest::newRow("longest time kept") << QStringLiteral("1666666:40.000") << qint64(100'000'000'000LL);
+        QTest::newRow("just past it") << QStringLiteral("1666666:40.001") << qint64(-1);
     }
     void timeTag()
     {
