@@ -12,8 +12,8 @@
 #                                            builds only these targets
 #   TONVELA_SANITIZE_FULL_STACKS=1 scripts/sanitize.sh -R player
 #                                            whole allocation stacks (see below)
-# Known leaks of the libraries below us (fontconfig, Qt's plugin loading) are
-# suppressed in scripts/sanitize-leaks.supp.
+# Known leaks of the libraries below us (fontconfig, glib, Qt, GStreamer, the web
+# engine) are suppressed in scripts/sanitize-leaks.supp, each with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD

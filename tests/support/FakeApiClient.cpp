@@ -132,9 +132,8 @@ QCoro::Task<ApiResult<ApiReply>> FakeApiClient::transport(ApiRequest request)
 
 void FakeApiClient::settle()
 {
-    const QSet<QString> held = std::exchange(m_held, {});
-    for (const QString &endpoint : held)
-        Q_EMIT released(endpoint);
+    for (const QString &endpoint : QSet<QString>(m_held))
+        release(endpoint);
     // At least one turn, so that what the last answers started lands too.
     const QDeadlineTimer deadline(2000);
     do {
