@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Tonvela
 
 // Bottom bar whose selected item rises in a circle over a dip in the bar.
@@ -30,35 +29,12 @@ Item {
         color: bar.backgroundColor
     }
 
-    Shape {
-        id: curve
+    CurvedBarBackground {
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
-        readonly property real barTop: 18
-        readonly property real dip: 26
-        readonly property real half: 42
-        ShapePath {
-            // The bar and its background share one colour: a faint edge shows the curve.
-            strokeWidth: 1
-            strokeColor: bar.edgeColor
-            fillColor: bar.color
-            startX: 0; startY: curve.barTop
-            PathLine { x: bar.selectedX - curve.half - 14; y: curve.barTop }
-            PathCubic {
-                x: bar.selectedX; y: curve.barTop + curve.dip
-                control1X: bar.selectedX - curve.half + 6; control1Y: curve.barTop
-                control2X: bar.selectedX - curve.half + 4; control2Y: curve.barTop + curve.dip
-            }
-            PathCubic {
-                x: bar.selectedX + curve.half + 14; y: curve.barTop
-                control1X: bar.selectedX + curve.half - 4; control1Y: curve.barTop + curve.dip
-                control2X: bar.selectedX + curve.half - 6; control2Y: curve.barTop
-            }
-            PathLine { x: bar.width; y: curve.barTop }
-            PathLine { x: bar.width; y: bar.height }
-            PathLine { x: 0; y: bar.height }
-        }
+        selectedX: bar.selectedX
+        // The bar and its background share one colour: a faint edge shows the curve.
+        color: bar.color
+        edgeColor: bar.edgeColor
     }
 
     Rectangle {

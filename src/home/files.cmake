@@ -1,4 +1,5 @@
 list(APPEND TONVELA_SOURCES
+    home/CurvedBarBackground.cpp home/CurvedBarBackground.h
     home/DashboardModel.cpp home/DashboardModel.h
     home/FavouritesStrip.cpp home/FavouritesStrip.h
     home/HomePageItemState.cpp home/HomePageItemState.h

@@ -9,12 +9,15 @@
 #include "shell/DialogAlerts.h"
 #include "shell/QuickToasts.h"
 #include "shell/StackNavigator.h"
+#include "home/CurvedBarBackground.h"
 #include "support/ProgramWindow.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -192,6 +195,47 @@ private Q_SLOTS:
         QVERIFY(dialogs.first().at(3).toString().contains(QStringLiteral("biblioteca local")));
         QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
         QCOMPARE(app.text("userName"), QStringLiteral("Visitante"));
+    }
+
+    void tabBarDipSitsUnderTheSelectedTab_data()
+    {
+        QTest::addColumn<qreal>("selectedX");
+        QTest::newRow("first of five") << 50.0;
+        QTest::newRow("middle") << 250.0;
+        QTest::newRow("last of five") << 450.0;
+    }
+
+    void tabBarDipSitsUnderTheSelectedTab()
+    {
+        QFETCH(qreal, selectedX);
+        CurvedBarBackground bar;
+        bar.setSize(QSizeF(500, 80));
+        bar.setColor(Qt::red);
+        bar.setSelectedX(selectedX);
+        QImage image(500, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            bar.paint(&painter);
+        }
+        const int top = int(CurvedBarBackground::barTop);
+        const int bottom = int(CurvedBarBackground::barTop + CurvedBarBackground::dip);
+        const auto filled = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::red); };
+        const auto clear = [&](int x, int y) { return image.pixelColor(x, y).alpha() == 0; };
+        const int x = int(selectedX);
+        // Under the selected tab the surface drops to the bottom of the dip...
+        QVERIFY(clear(x, top + 4));
+        QVERIFY(clear(x, bottom - 3));
+        QVERIFY(filled(x, bottom + 3));
+        // ...and a tab away it is flat at the bar's top.
+        const int away = selectedX < 250 ? x + 100 : x - 100;
+        QVERIFY(clear(away, top - 3));
+        QVERIFY(filled(away, top + 3));
+        QVERIFY(filled(away, bottom - 3));
+        // The faint edge runs along the top, not over the whole surface.
+        QVERIFY(!filled(away, top));
+        QVERIFY(image.pixelColor(away, top - 1).alpha() > 0);
+        QVERIFY(filled(away, 79 - 3));
     }
 
     void closingAsksFirst()
