@@ -28,11 +28,15 @@ Item {
             }
         }
     }
-    RotationAnimator on rotation {
-        from: 0
-        to: 360
-        duration: 1000
-        loops: Animation.Infinite
+    // Eight steps a second from a timer: an animator would redraw the whole window on
+    // every frame it can get, which on a display without vertical sync is hundreds a
+    // second, taking the cores the loading it stands for needs.
+    property int step: 0
+    rotation: step * 45
+    Timer {
+        interval: 125
+        repeat: true
         running: spinner.visible
+        onTriggered: spinner.step = (spinner.step + 1) % 8
     }
 }

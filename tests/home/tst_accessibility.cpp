@@ -145,7 +145,8 @@ private Q_SLOTS:
         const QString title = BrowseJson::discover()[QStringLiteral("latest_audios")].toArray().first()
                                   .toObject()[QStringLiteral("title")].toString();
         QVERIFY(w.pressed(title));
-        QTRY_COMPARE(w.pageName(), QStringLiteral("PlayPage"));
+        // Read once the push has finished: mid-transition the player is still transparent.
+        QVERIFY(QTest::qWaitFor([&] { return w.pageName() == u"PlayPage" && w.settled(); }, 5000));
         QTRY_VERIFY(w.out && !w.out->played.isEmpty());
         w.out->sendDuration(83000);
         w.out->sendState(AudioOutput::State::Playing);
