@@ -26,6 +26,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -147,8 +148,18 @@ private:
         return all.isEmpty() ? nullptr : all.first();
     }
 
+    // Layouts (rows, list delegates) settle when a frame is prepared; a user clicks
+    // what the last frame drew, so positions are read after one.
+    void waitForFrame()
+    {
+        QSignalSpy swapped(m_w.window, &QQuickWindow::frameSwapped);
+        m_w.window->update();
+        (void)swapped.wait(2000);
+    }
+
     void click(QQuickItem *item)
     {
+        waitForFrame();
         const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_w.window, Qt::LeftButton, Qt::NoModifier, p.toPoint());
     }
