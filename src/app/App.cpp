@@ -2,6 +2,7 @@
 
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
+#include "home/HomeFeedPrefetch.h"
 #include "library/DownloadsModel.h"
 #include "library/FileDownloader.h"
 #include "library/BookmarksModel.h"
@@ -58,6 +59,7 @@ void registerSharedModels(ModelRegistry &registry)
     // The local library's playlists and favourites.
     registry.registerModel<PlaylistsModel>([](ModelRegistry &r) { return new PlaylistsModel(r.services()); });
     registry.registerModel<BookmarksModel>([](ModelRegistry &r) { return new BookmarksModel(r.services()); });
+    registry.registerModel<HomeFeedPrefetch>([](ModelRegistry &r) { return new HomeFeedPrefetch(&r); });
 
     // The account calls carry the signed-in user's session token.
     if (ApiClient *api = registry.services().api) {
@@ -94,6 +96,12 @@ void prepareProcess()
         qputenv("QSG_ATLAS_WIDTH", "1024");
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
+    // Nothing here is 3D, so 2D content needs no depth buffer. With it, the scene
+    // graph draws opaque items in a pass of their own, and on software OpenGL each
+    // pass and blend state is another shader for LLVM to compile before the first
+    // frame of a screen shows.
+    if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
+        qputenv("QSG_NO_DEPTH_BUFFER", "1");
 }
 
 int run(int argc, char **argv)
@@ -152,6 +160,8 @@ int run(int argc, char **argv)
     reportLibraryFailures(db, alerts);
 
     registry.get<AppShell>()->getFirstScreen();
+    // The home feed is asked for while the window loads, not once it is built.
+    registry.get<HomeFeedPrefetch>()->start();
 
     QQmlApplicationEngine engine;
     ImageCacheFactory::install(engine, imageCache);

@@ -8,7 +8,7 @@ class ModelRegistry;
 
 namespace App {
 // What must be set before the application object exists: the style, the
-// shared GL context and the texture atlas.
+// shared GL context, the texture atlas and the scene graph without a depth buffer.
 void prepareProcess();
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);

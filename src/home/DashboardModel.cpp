@@ -4,9 +4,11 @@
 #include "api/LiveStreams.h"
 #include "catalogue/CategoryListModel.h"
 #include "catalogue/MediaListModel.h"
+#include "home/HomeFeedPrefetch.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/Logging.h"
 #include "shell/ModelRegistry.h"
+#include "shell/SignalOrGone.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -40,7 +42,19 @@ QCoro::Task<void> DashboardModel::fetchItems()
     const quint64 generation = ++m_generation;
     ApiClient *api = m_registry ? m_registry->services().api : nullptr;
     ApiResult<DiscoverAnswer> result = ApiError{ApiError::Kind::Request, 0, QStringLiteral("no server client")};
-    if (api) {
+    // The first feed of the run takes the answer asked for while the window loaded.
+    HomeFeedPrefetch *early = m_registry ? m_registry->get<HomeFeedPrefetch>() : nullptr;
+    if (early && early->claim(m_email)) {
+        bool came = early->hasAnswer();
+        if (!came)
+            came = co_await signalOrGone(early, &HomeFeedPrefetch::answered);
+        if (!self)
+            co_return;
+        if (came)
+            result = early->takeAnswer();
+        else if (api)
+            result = co_await api->discover(m_email);
+    } else if (api) {
         auto pending = api->discover(m_email);
         result = co_await std::move(pending);
     }

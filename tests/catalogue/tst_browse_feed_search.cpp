@@ -7,11 +7,15 @@
 #include "catalogue/CategoriesScreenRouteState.h"
 #include "catalogue/CategoryListModel.h"
 #include "home/DashboardModel.h"
+#include "home/HomeFeedPrefetch.h"
 #include "catalogue/MediaListModel.h"
 #include "catalogue/RefreshController.h"
 #include "catalogue/SearchModel.h"
 #include "library/SQLiteDbProvider.h"
 #include "player/AudioPlayerModel.h"
+#include "shell/AppShell.h"
+#include "shell/AppStateNotifier.h"
+#include "shell/Preferences.h"
 #include "shell/RouteArguments.h"
 #include "support/FakeApiClient.h"
 #include "support/TestRegistry.h"
@@ -154,6 +158,90 @@ private Q_SLOTS:
         DashboardModel model(&f.registry());
         QTRY_VERIFY(!model.isLoading());
         QCOMPARE(api.lastParams(kDiscover).value(QStringLiteral("email")), QJsonValue(QStringLiteral("bia@example.com")));
+    }
+
+    // --- the feed asked for while the window loads
+
+    void earlyFeed_data()
+    {
+        QTest::addColumn<bool>("seenOnboarding");
+        QTest::addColumn<bool>("heldUntilTheScreen"); // the answer still on its way when the feed is built
+        QTest::addColumn<bool>("signInBeforeTheScreen");
+        QTest::addColumn<int>("callsWithTheFirstFeed");
+        QTest::newRow("answer in before the feed") << true << false << false << 1;
+        QTest::newRow("feed waits for the answer") << true << true << false << 1;
+        QTest::newRow("first screen is onboarding: not asked") << false << false << false << 1;
+        QTest::newRow("another user by then: asked again") << true << false << true << 2;
+    }
+
+    // The first feed of the run reuses the early answer when it is for the same
+    // user; every later feed (another visit of the tab, "Repetir") asks again.
+    void earlyFeed()
+    {
+        QFETCH(bool, seenOnboarding);
+        QFETCH(bool, heldUntilTheScreen);
+        QFETCH(bool, signInBeforeTheScreen);
+        QFETCH(int, callsWithTheFirstFeed);
+        FakeApiClient api;
+        api.setAnswer(kDiscover, BrowseJson::discover());
+        TestRegistry f({.api = &api, .tempPreferences = true});
+        f.preferences().setBool(PrefKeys::userSeenOnboardingPage, seenOnboarding);
+        f.registry().registerModel<AppShell>([&f](ModelRegistry &) { return new AppShell(&f.preferences()); });
+        if (heldUntilTheScreen)
+            api.hold(kDiscover);
+        f.registry().get<AppShell>()->getFirstScreen();
+        f.registry().get<HomeFeedPrefetch>()->start();
+        auto *state = f.registry().get<AppStateNotifier>();
+        QTRY_VERIFY(state->userLoaded() && !f.registry().get<AppShell>()->firstScreen().isEmpty());
+        QCOMPARE(api.count(kDiscover), seenOnboarding ? 1 : 0);
+        if (!heldUntilTheScreen)
+            QTest::qWait(20); // the answer lands
+        if (signInBeforeTheScreen)
+            f.signIn(QStringLiteral("bia@example.com"));
+
+        {
+            DashboardModel first(&f.registry());
+            // An answer already in for the same user is shown at once.
+            QCOMPARE(first.isLoading(), !(seenOnboarding && !heldUntilTheScreen && !signInBeforeTheScreen));
+            if (heldUntilTheScreen) {
+                QTest::qWait(20);
+                QVERIFY(first.isLoading());
+                api.release(kDiscover);
+            }
+            QTRY_VERIFY(!first.isLoading());
+            QVERIFY(!first.hasError());
+            QCOMPARE(ids(first.latestAudios()->items()), (QList<qint64>{30, 31, 32}));
+            QCOMPARE(api.count(kDiscover), callsWithTheFirstFeed);
+            if (signInBeforeTheScreen)
+                QCOMPARE(api.lastParams(kDiscover).value(QStringLiteral("email")), QJsonValue(QStringLiteral("bia@example.com")));
+            first.loadItems();
+            QTRY_VERIFY(!first.isLoading());
+            QCOMPARE(api.count(kDiscover), callsWithTheFirstFeed + 1);
+        }
+        DashboardModel later(&f.registry());
+        QTRY_VERIFY(!later.isLoading());
+        QCOMPARE(api.count(kDiscover), callsWithTheFirstFeed + 2);
+    }
+
+    // A failed early call shows as the feed's own failure would, and "Repetir" asks again.
+    void earlyFeedFailureIsTheFeedsFailure()
+    {
+        FakeApiClient api;
+        api.queueFailure(kDiscover, ApiError::Kind::Connection);
+        api.setAnswer(kDiscover, BrowseJson::discover());
+        TestRegistry f({.api = &api, .tempPreferences = true});
+        f.preferences().setBool(PrefKeys::userSeenOnboardingPage, true);
+        f.registry().registerModel<AppShell>([&f](ModelRegistry &) { return new AppShell(&f.preferences()); });
+        f.registry().get<AppShell>()->getFirstScreen();
+        f.registry().get<HomeFeedPrefetch>()->start();
+        QTRY_COMPARE(api.count(kDiscover), 1);
+        DashboardModel model(&f.registry());
+        QTRY_VERIFY(model.hasError());
+        QCOMPARE(api.count(kDiscover), 1);
+        model.loadItems();
+        QTRY_VERIFY(!model.isLoading());
+        QVERIFY(!model.hasError());
+        QCOMPARE(api.count(kDiscover), 2);
     }
 
     // --- categories
