@@ -59,10 +59,13 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// Pictures under `root`: how many are shown, and whether any is still loading.
-void countImages(QQuickItem *root, int *ready, bool *loading)
+// Pictures under `root` inside the window (those scrolled out of it are not on
+// screen): how many are shown, and whether any is still loading.
+void countImages(QQuickItem *root, const QRectF &window, int *ready, bool *loading)
 {
-    if (root->inherits("QQuickImage")) {
+    if (!root->isVisible())
+        return;
+    if (root->inherits("QQuickImage") && root->mapRectToScene(root->boundingRect()).intersects(window)) {
         const int status = root->property("status").toInt();
         if (status == 1)
             ++*ready;
@@ -70,7 +73,7 @@ void countImages(QQuickItem *root, int *ready, bool *loading)
             *loading = true;
     }
     for (QQuickItem *child : root->childItems())
-        countImages(child, ready, loading);
+        countImages(child, window, ready, loading);
 }
 
 } // namespace
@@ -115,7 +118,7 @@ void reportFeedShownIfAsked(QQmlApplicationEngine &engine)
         int ready = 0;
         bool loading = false;
         if (sections && sections->isVisible())
-            countImages(sections, &ready, &loading);
+            countImages(sections, QRectF(0, 0, window->width(), window->height()), &ready, &loading);
         if (ready == 0 || loading)
             return;
         poll->stop();
