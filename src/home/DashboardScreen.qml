@@ -19,15 +19,22 @@ Item {
         dashboardModel.loadItems()
     }
 
-    ShimmerList {
+    // Made only while shown: the feed is usually in before the screen is built.
+    Loader {
         anchors.fill: parent
-        visible: dashboardModel.isLoading
+        active: dashboardModel.isLoading
+        sourceComponent: ShimmerList {}
     }
 
-    NoitemScreen {
+    Loader {
+        id: noItems
         anchors.fill: parent
-        visible: !dashboardModel.isLoading && dashboardModel.hasError
-        onRetry: screen.onRetryClick()
+        active: !dashboardModel.isLoading && dashboardModel.hasError
+        sourceComponent: NoitemScreen {}
+    }
+    Connections {
+        target: noItems.item as NoitemScreen
+        function onRetry() { screen.onRetryClick() }
     }
 
     ScrollView {

@@ -147,6 +147,8 @@ RoutePage {
         Loader {
             id: miniPlayerSlot
             Layout.fillWidth: true
+            // Made only while an item is loaded.
+            active: AudioPlayerModel.hasCurrentMedia
             sourceComponent: MiniPlayer {}
             // Its keys act only while the main window is the page on top.
             Binding {

@@ -49,11 +49,15 @@ Window {
         onTriggered: content.active = true
     }
 
+    // Compiled on the type loader's thread while the first frame renders, so
+    // only its objects are left to make once the frame is on screen.
+    readonly property Component contentComponent: Qt.createComponent("AppContent.qml", Component.Asynchronous)
+
     Loader {
         id: content
         anchors.fill: parent
         active: false
-        source: "AppContent.qml"
+        sourceComponent: window.contentComponent
     }
 
     Connections {
