@@ -30,6 +30,9 @@
 #include <QUrl>
 
 #include <dlfcn.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -102,6 +105,15 @@ void prepareProcess()
     // frame of a screen shows.
     if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
         qputenv("QSG_NO_DEPTH_BUFFER", "1");
+#ifdef __GLIBC__
+    // glibc raises its mmap threshold to the size of every large block freed, so
+    // after a few covers, player backgrounds and audio buffers such blocks come
+    // from the heaps, whose freed pages stay with the process: over a quarter of an
+    // hour of browsing and playing that held 20-25 MB more. Fixed at glibc's own
+    // starting value, large blocks go back to the system when freed.
+    if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") && !qgetenv("GLIBC_TUNABLES").contains("mmap_threshold"))
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 int run(int argc, char **argv)
