@@ -105,6 +105,10 @@ void prepareProcess()
     // frame of a screen shows.
     if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
         qputenv("QSG_NO_DEPTH_BUFFER", "1");
+    // A decoded picture is let go of once its texture is made: the texture has the
+    // pixels, and the one window is all that draws them (a second window could not).
+    if (!qEnvironmentVariableIsSet("QSG_TRANSIENT_IMAGES"))
+        qputenv("QSG_TRANSIENT_IMAGES", "1");
 #ifdef __GLIBC__
     // glibc raises its mmap threshold to the size of every large block freed, so
     // after a few covers, player backgrounds and audio buffers such blocks come

@@ -8,8 +8,8 @@ class ModelRegistry;
 
 namespace App {
 // What must be set before the application object exists: the style, the
-// shared GL context, the texture atlas, the scene graph without a depth buffer
-// and the allocator's threshold for returning large blocks.
+// shared GL context, the texture atlas, the scene graph without a depth buffer,
+// transient pictures and the allocator's threshold for returning large blocks.
 void prepareProcess();
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);

@@ -102,6 +102,9 @@ RoutePage {
                     width: Math.min(250, parent.width)
                     height: parent.height - 16
                     fillMode: Image.PreserveAspectFit
+                    // Decoded at the size shown, not the file's 1000 x 240.
+                    sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+                    sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
                     source: Img.get("logo_tonvela.png")
                     Accessible.name: "Tonvela"
                 }
