@@ -38,6 +38,7 @@ Item {
         sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)
         sourceSize.height: Math.ceil(root.height * Screen.devicePixelRatio)
         Accessible.ignored: true
+        onStatusChanged: root.loadingLong = false
     }
 
     Rectangle {
@@ -48,18 +49,32 @@ Item {
         visible: root.darken > 0 && image.status === Image.Ready
     }
 
-    Spinner {
+    // The spinner comes only for a picture still loading after a moment: most come
+    // from the disk cache or a near server before it would be seen, and a spinner
+    // on every picture is a dozen items each. Both it and the error icon are made
+    // when shown.
+    property bool loadingLong: false
+    Timer {
+        interval: 300
+        running: image.status === Image.Loading
+        onTriggered: root.loadingLong = true
+    }
+    Loader {
         anchors.centerIn: parent
         width: Math.min(32, root.width / 2)
         height: width
-        visible: image.status === Image.Loading
+        active: root.loadingLong && image.status === Image.Loading
+        sourceComponent: Spinner {}
     }
-
-    Icon {
+    Loader {
         anchors.centerIn: parent
-        glyph: "\ue3ad" // broken image
-        size: Math.min(32, root.width / 2)
-        color: "#9e9e9e"
-        visible: image.status === Image.Error
+        width: Math.min(32, root.width / 2)
+        height: width
+        active: image.status === Image.Error
+        sourceComponent: Icon {
+            glyph: "\ue3ad" // broken image
+            size: width
+            color: "#9e9e9e"
+        }
     }
 }

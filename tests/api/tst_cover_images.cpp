@@ -9,6 +9,7 @@
 #include "api/ImageCache.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -66,6 +67,32 @@ const char *kRoundedQml = "import QtQuick\n"
                           "    CachedImage { objectName: \"remote\"; x: 10; y: 10; width: 120; height: 60; radius: 20; source: parent.remote }\n"
                           "    CachedImage { objectName: \"local\"; x: 150; y: 10; width: 60; height: 60; radius: 12; source: parent.local }\n"
                           "}\n";
+
+const char *kStatesQml = "import QtQuick\n"
+                         "import Tonvela\n"
+                         "Item {\n"
+                         "    width: 300; height: 100\n"
+                         "    property string base\n"
+                         "    CachedImage { objectName: \"fast\"; width: 80; height: 80; source: parent.base + \"/fast.png\" }\n"
+                         "    CachedImage { objectName: \"slow\"; x: 100; width: 80; height: 80; source: parent.base + \"/slow.png\" }\n"
+                         "    CachedImage { objectName: \"missing\"; x: 200; width: 80; height: 80; source: parent.base + \"/missing.png\" }\n"
+                         "}\n";
+
+// What `picture` shows over itself: "spinner", "error" (the broken-picture glyph), or nothing.
+QString overlayOf(QQuickItem *picture)
+{
+    QStringList shown;
+    const QList<QQuickItem *> children = picture->findChildren<QQuickItem *>();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        if (child->metaObject()->indexOfProperty("step") >= 0)
+            shown << QStringLiteral("spinner");
+        else if (child->property("glyph").toString() == QStringLiteral("\ue3ad"))
+            shown << QStringLiteral("error");
+    }
+    return shown.join(u',');
+}
 
 } // namespace
 
@@ -215,6 +242,63 @@ private Q_SLOTS:
         QVERIFY(out.pixelColor(out.width() - 1, y).red() > 215);
         QCOMPARE(CoverImageProvider::blurOf(QStringLiteral("b12,aGk=")), 12);
         QCOMPARE(CoverImageProvider::radiusOf(QStringLiteral("b12,aGk=")), 0);
+    }
+
+    // A picture that arrives at once never shows a spinner; one still loading after
+    // a moment does, until it arrives; one that fails shows the broken-picture glyph.
+    void loadingAndFailedStates()
+    {
+        LoopbackServer server;
+        server.handler = [](const LoopbackServer::Request &r) {
+            LoopbackServer::Answer a;
+            a.contentType = "image/png";
+            a.body = png(Qt::green, QSize(32, 32));
+            if (r.path.endsWith("/slow.png"))
+                a.delayMs = 1200;
+            if (r.path.endsWith("/missing.png")) {
+                a.status = 404;
+                a.contentType = "text/plain";
+                a.body = "no";
+            }
+            return a;
+        };
+        QTemporaryDir dir;
+        ImageCacheFactory factory(dir.filePath(QStringLiteral("cache")));
+        QQuickView view;
+        ImageCacheFactory::install(*view.engine(), factory);
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(view.engine());
+        component.setData(kStatesQml, QUrl(QStringLiteral("qrc:/test/States.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
+        QVERIFY(root);
+        root->setProperty("base", server.base().toString());
+        view.setContent(QUrl(), &component, root);
+        view.resize(300, 100);
+        QElapsedTimer clock;
+        clock.start();
+        view.show();
+        QQuickItem *fast = root->findChild<QQuickItem *>(QStringLiteral("fast"));
+        QQuickItem *slow = root->findChild<QQuickItem *>(QStringLiteral("slow"));
+        QQuickItem *missing = root->findChild<QQuickItem *>(QStringLiteral("missing"));
+        QVERIFY(fast && slow && missing);
+
+        // Nothing over the pictures while they are young, the fast one arriving meanwhile.
+        while (fast->property("status").toInt() != 1 && clock.elapsed() < 10000) {
+            QTest::qWait(5);
+            if (clock.elapsed() < 250) {
+                QCOMPARE(overlayOf(fast), QString());
+                QCOMPARE(overlayOf(slow), QString());
+            }
+        }
+        QCOMPARE(fast->property("status").toInt(), 1);
+        QTRY_COMPARE(missing->property("status").toInt(), 3);
+        QTRY_COMPARE(overlayOf(missing), QStringLiteral("error"));
+        QTRY_COMPARE(overlayOf(slow), QStringLiteral("spinner"));
+        QCOMPARE(slow->property("status").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(slow->property("status").toInt(), 1, 10000);
+        QTRY_COMPARE(overlayOf(slow), QString());
+        QCOMPARE(overlayOf(fast), QString());
     }
 
     // On screen: remote and local pictures alike show the background at their corners.
