@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tonvela
 
-// The desktop share sheet: opens whenever ShareFile.shareFile(item) is called
-// while it exists, showing the subject and text to copy or send by e-mail.
+// The desktop share sheet: the subject and text of what ShareFile.shareFile(item)
+// shares, to copy or send by e-mail.
 Dialog {
     id: sheet
     property string subject
@@ -17,13 +17,10 @@ Dialog {
     title: "Compartilhar"
     standardButtons: Dialog.Close
 
-    Connections {
-        target: ShareFile
-        function onShareRequested(subject: string, text: string) {
-            sheet.subject = subject
-            sheet.message = text
-            sheet.open()
-        }
+    function show(subject: string, text: string) {
+        sheet.subject = subject
+        sheet.message = text
+        sheet.open()
     }
 
     ColumnLayout {

@@ -88,5 +88,18 @@ Item {
 
     DialogHost {}
     ToastHost {}
-    ShareSheet { objectName: "shareSheet" }
+    // Made on the first share: a dialog and its buttons cost memory at every start.
+    property ShareSheet shareSheet: null
+    Component {
+        id: shareSheetComponent
+        ShareSheet { objectName: "shareSheet" }
+    }
+    Connections {
+        target: ShareFile
+        function onShareRequested(subject: string, text: string) {
+            if (!content.shareSheet)
+                content.shareSheet = shareSheetComponent.createObject(content) as ShareSheet
+            content.shareSheet.show(subject, text)
+        }
+    }
 }

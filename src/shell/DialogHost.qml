@@ -99,27 +99,32 @@ Item {
         }
     }
 
-    Popup {
-        id: progress
-        property string text
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        padding: 24
-        contentItem: RowLayout {
-            spacing: 15
-            // A busy dialog says what it waits for.
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: progress.text
-            BusyIndicator { running: progress.visible; Accessible.ignored: true }
-            Label {
-                Accessible.ignored: true
-                text: progress.text
-                font.bold: true
-                font.pixelSize: 16
-                textFormat: Text.PlainText
-                Layout.maximumWidth: host.width - 160
-                wrapMode: Text.Wrap
+    // Made the first time something waits: most sessions never show it.
+    property Popup progress: null
+    property string progressText
+    Component {
+        id: progressDialog
+        Popup {
+            id: progress
+            anchors.centerIn: parent
+            modal: true
+            closePolicy: Popup.NoAutoClose
+            padding: 24
+            contentItem: RowLayout {
+                spacing: 15
+                // A busy dialog says what it waits for.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: host.progressText
+                BusyIndicator { running: progress.visible; Accessible.ignored: true }
+                Label {
+                    Accessible.ignored: true
+                    text: host.progressText
+                    font.bold: true
+                    font.pixelSize: 16
+                    textFormat: Text.PlainText
+                    Layout.maximumWidth: host.width - 160
+                    wrapMode: Text.Wrap
+                }
             }
         }
     }
@@ -132,11 +137,14 @@ Item {
             messageDialog.createObject(host, { dialogId: id, kind: kind, dialogTitle: title, message: message })
         }
         function onProgressRequested(text: string) {
-            progress.text = text
-            progress.open()
+            if (!host.progress)
+                host.progress = progressDialog.createObject(host) as Popup
+            host.progressText = text
+            host.progress.open()
         }
         function onProgressClosed() {
-            progress.close()
+            if (host.progress)
+                host.progress.close()
         }
     }
 }

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,6 +43,17 @@ struct TestApp : ProgramWindow
     {
         auto *o = currentPage() ? currentPage()->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
         return o ? o->property("text").toString() : QStringLiteral("<missing>");
+    }
+    // A text shown anywhere in the window, popups included.
+    bool showsText(const QString &wanted) const { return showsText(window->contentItem(), wanted); }
+    static bool showsText(QQuickItem *item, const QString &wanted)
+    {
+        if (!item->isVisible())
+            return false;
+        if (item->property("text").toString() == wanted)
+            return true;
+        const auto children = item->childItems();
+        return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return showsText(c, wanted); });
     }
 };
 
@@ -163,6 +175,27 @@ private Q_SLOTS:
         QVERIFY(again.load());
         QCOMPARE(again.window->width(), 900);
         QCOMPARE(again.window->height(), 700);
+    }
+
+    // The waiting dialog is made when first asked for, then shown again with each new text.
+    void progressDialogShowsWhatItWaitsFor()
+    {
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        const QString first = QStringLiteral("Processando ... Por favor aguarde...");
+        QVERIFY(!app.showsText(first));
+        app.alerts.showProgressDialog(first);
+        QTRY_VERIFY(app.showsText(first));
+        app.alerts.closeProgressDialog();
+        QTRY_VERIFY(!app.showsText(first));
+        const QString second = QStringLiteral("Editar Comentário");
+        app.alerts.showProgressDialog(second);
+        QTRY_VERIFY(app.showsText(second));
+        QVERIFY(!app.showsText(first));
+        app.alerts.closeProgressDialog();
+        QTRY_VERIFY(!app.showsText(second));
     }
 
     void themeSwitchRestylesWindow()
