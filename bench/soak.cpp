@@ -447,6 +447,7 @@ int main(int argc, char **argv)
 {
     App::prepareProcess(); // as the program does
     QGuiApplication app(argc, argv);
+    const auto sharedGl = App::shareGlContexts();
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("tonvela-server URL"), QStringLiteral("url"));

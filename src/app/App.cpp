@@ -22,6 +22,8 @@
 
 #include <QCoroTask>
 #include <QFileInfo>
+#include <QOpenGLContext>
+#include <QtGui/private/qopenglcontext_p.h>
 #include <QPointer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -88,10 +90,6 @@ void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
 void prepareProcess()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    // The YouTube player's web engine loads with its QML, long after start-up, and
-    // needs this one shared context from the start (about 2 MB; the engine itself
-    // is not loaded here).
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The scene graph's texture atlas is sized from the screen (2048x1024 here) and
     // allocated whole by its first small picture; smaller atlases hold the covers
     // shown at once for about half the memory. The environment still wins.
@@ -118,6 +116,24 @@ void prepareProcess()
     if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") && !qgetenv("GLIBC_TUNABLES").contains("mmap_threshold"))
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+}
+
+std::shared_ptr<QOpenGLContext> shareGlContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return {};
+    auto *context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    // Kept even when it cannot be made, as Qt keeps its own: without OpenGL the web
+    // engine composites in software, and it needs the context to be there.
+    if (!context->create())
+        qCInfo(lcShell) << "shared OpenGL context unavailable";
+    qt_gl_set_global_share_context(context);
+    return std::shared_ptr<QOpenGLContext>(context, [](QOpenGLContext *c) {
+        if (QOpenGLContext::globalShareContext() == c)
+            qt_gl_set_global_share_context(nullptr);
+        delete c;
+    });
 }
 
 int run(int argc, char **argv)
@@ -179,6 +195,8 @@ int run(int argc, char **argv)
     // The home feed is asked for while the window loads, not once it is built.
     registry.get<HomeFeedPrefetch>()->start();
 
+    // Outlives the engine: the window's context shares with it.
+    std::shared_ptr<QOpenGLContext> sharedGl;
     QQmlApplicationEngine engine;
     ImageCacheFactory::install(engine, imageCache);
     // The module's QML files live under qrc:/Tonvela/.
@@ -187,6 +205,10 @@ int run(int argc, char **argv)
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(2); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
+    // Made once the window is mapped and before its first frame, whose context shares
+    // with it: made by the application object, it would hold the window back by the
+    // time the GL libraries take to load.
+    sharedGl = shareGlContexts();
     StartupProbe::reportFirstFrameIfAsked(engine);
     StartupProbe::reportFeedShownIfAsked(engine);
     const int rc = app.exec();

@@ -2,15 +2,22 @@
 
 #include <QString>
 
+#include <memory>
+
 class SQLiteDbProvider;
 class Alerts;
 class ModelRegistry;
+class QOpenGLContext;
 
 namespace App {
 // What must be set before the application object exists: the style, the
-// shared GL context, the texture atlas, the scene graph without a depth buffer,
-// transient pictures and the allocator's threshold for returning large blocks.
+// texture atlas, the scene graph without a depth buffer, transient pictures and
+// the allocator's threshold for returning large blocks.
 void prepareProcess();
+// The OpenGL context every window's context shares with, which the web engine
+// needs. Made once the first window is mapped and before its first frame; kept
+// until after the last window. Null when OpenGL is missing or one exists.
+std::shared_ptr<QOpenGLContext> shareGlContexts();
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);
 // Opens and closes an in-memory database so a broken SQLite fails before any screen.

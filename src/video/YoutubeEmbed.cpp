@@ -3,6 +3,7 @@
 #include "shell/Logging.h"
 
 #include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QUrlQuery>
 
 #include <unistd.h>
@@ -63,8 +64,8 @@ bool sandboxDisabled()
 QString findProblem()
 {
     // Without one shared context the engine crashes when its first view is made.
-    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
-        return QStringLiteral("OpenGL context sharing was not enabled before the application object");
+    if (!QOpenGLContext::globalShareContext())
+        return QStringLiteral("no shared OpenGL context was made before the first window");
     // The engine's sandbox ends the whole process when started as root.
     if (::geteuid() == 0 && !sandboxDisabled())
         return QStringLiteral("running as root, where the web engine's sandbox does not start; the player "

@@ -4,6 +4,7 @@
 // covered screen pauses it, and a missing web engine falls back to the browser.
 // The sandbox cannot start as root, so CTest runs this with it disabled.
 #include "FakeVideoOutput.h"
+#include "app/App.h"
 #include "ServerHarness.h"
 #include "api/ApiAnswers.h"
 #include "api/HttpApiClient.h"
@@ -265,9 +266,9 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    // As the program does: the web engine shares the window's OpenGL context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
+    // As the program does: the web engine shares the window's OpenGL context.
+    const auto sharedGl = App::shareGlContexts();
     TestYoutubePlayer test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,6 +6,7 @@
 // video, with the YouTube item open and after it closed.
 // Usage: tonvela-video-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]
 #include "api/HttpApiClient.h"
+#include "app/App.h"
 #include "api/ImageCache.h"
 #include "api/ApiAnswers.h"
 #include "shell/Preferences.h"
@@ -120,8 +121,8 @@ struct ShotsWindow : ProgramWindow
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
+    const auto sharedGl = App::shareGlContexts();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: tonvela-video-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]\n");
