@@ -16,6 +16,8 @@ Dialog {
     modal: true
     title: "Compartilhar"
     standardButtons: Dialog.Close
+    // The standard button's own text is English.
+    Component.onCompleted: sheet.standardButton(Dialog.Close).text = "Fechar"
 
     function show(subject: string, text: string) {
         sheet.subject = subject

@@ -25,6 +25,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -448,6 +449,20 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
         w->click(w->find(QStringLiteral("copyButton")));
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        // Its close button speaks the window's language, and closes it.
+        const QList<QQuickItem *> items = w->items();
+        const auto close = std::find_if(items.begin(), items.end(), [](QQuickItem *i) {
+            return i->isVisible() && i->inherits("QQuickAbstractButton") && i->property("text").toString() == u"Fechar";
+        });
+        QVERIFY(close != items.end());
+        w->click(*close);
+        QTRY_VERIFY(!w->find(QStringLiteral("shareText")));
+        // Shared again, the same sheet shows the new item.
+        const Media other = track(6, false);
+        share->shareFile(other);
+        QTRY_VERIFY(w->find(QStringLiteral("shareText")));
+        QCOMPARE(w->find(QStringLiteral("shareText"))->property("text").toString(),
+                 ShareFile::textFor(other, w->settings.store));
     }
 };
 
