@@ -16,7 +16,8 @@ namespace App {
 void prepareProcess();
 // The OpenGL context every window's context shares with, which the web engine
 // needs. Made once the first window is mapped and before its first frame; kept
-// until after the last window. Null when OpenGL is missing or one exists.
+// until after the last window. Kept even when OpenGL is missing (the engine then
+// composites in software); null when one exists already.
 std::shared_ptr<QOpenGLContext> shareGlContexts();
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);
