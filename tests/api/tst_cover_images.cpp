@@ -94,6 +94,29 @@ QString overlayOf(QQuickItem *picture)
     return shown.join(u',');
 }
 
+// `qml` in `view`, its pictures through `factory`'s disk cache, with `properties` set on
+// its root before it is shown at `size`. Null when it does not load.
+QQuickItem *showInView(QQuickView &view, QQmlComponent &component, ImageCacheFactory &factory, const char *qml,
+                       const QString &name, const QVariantMap &properties, QSize size)
+{
+    ImageCacheFactory::install(*view.engine(), factory);
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    component.setData(qml, QUrl(QStringLiteral("qrc:/test/") + name));
+    if (!component.isReady()) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    auto *root = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
+    if (!root)
+        return nullptr;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        root->setProperty(it.key().toUtf8().constData(), it.value());
+    view.setContent(QUrl(), &component, root);
+    view.resize(size);
+    view.show();
+    return root;
+}
+
 } // namespace
 
 class TestCoverImages : public QObject
@@ -122,17 +145,10 @@ private Q_SLOTS:
         QTemporaryDir cacheDir;
         ImageCacheFactory factory(cacheDir.path());
         QQuickView view;
-        ImageCacheFactory::install(*view.engine(), factory);
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(view.engine());
-        component.setData(kQml, QUrl(QStringLiteral("qrc:/test/CoverImages.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
+        QQuickItem *root = showInView(view, component, factory, kQml, QStringLiteral("CoverImages.qml"),
+                                      {{QStringLiteral("addresses"), addresses}}, QSize(800, 800));
         QVERIFY(root);
-        root->setProperty("addresses", addresses);
-        view.setContent(QUrl(), &component, root);
-        view.resize(800, 800);
-        view.show();
 
         auto images = [root] {
             QList<QQuickItem *> out;
@@ -265,19 +281,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         ImageCacheFactory factory(dir.filePath(QStringLiteral("cache")));
         QQuickView view;
-        ImageCacheFactory::install(*view.engine(), factory);
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(view.engine());
-        component.setData(kStatesQml, QUrl(QStringLiteral("qrc:/test/States.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
-        QVERIFY(root);
-        root->setProperty("base", server.base().toString());
-        view.setContent(QUrl(), &component, root);
-        view.resize(300, 100);
         QElapsedTimer clock;
         clock.start();
-        view.show();
+        QQuickItem *root = showInView(view, component, factory, kStatesQml, QStringLiteral("States.qml"),
+                                      {{QStringLiteral("base"), server.base().toString()}}, QSize(300, 100));
+        QVERIFY(root);
         QQuickItem *fast = root->findChild<QQuickItem *>(QStringLiteral("fast"));
         QQuickItem *slow = root->findChild<QQuickItem *>(QStringLiteral("slow"));
         QQuickItem *missing = root->findChild<QQuickItem *>(QStringLiteral("missing"));
@@ -317,18 +326,12 @@ private Q_SLOTS:
 
         ImageCacheFactory factory(dir.filePath(QStringLiteral("cache")));
         QQuickView view;
-        ImageCacheFactory::install(*view.engine(), factory);
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(view.engine());
-        component.setData(kRoundedQml, QUrl(QStringLiteral("qrc:/test/Rounded.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
+        QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Rounded.qml"),
+                                      {{QStringLiteral("remote"), QString(server.base().toString() + QStringLiteral("/c.png"))},
+                                       {QStringLiteral("local"), QUrl::fromLocalFile(localFile).toString()}},
+                                      QSize(300, 100));
         QVERIFY(root);
-        root->setProperty("remote", QString(server.base().toString() + QStringLiteral("/c.png")));
-        root->setProperty("local", QUrl::fromLocalFile(localFile).toString());
-        view.setContent(QUrl(), &component, root);
-        view.resize(300, 100);
-        view.show();
         for (const QString &name : {QStringLiteral("remote"), QStringLiteral("local")}) {
             QQuickItem *item = root->findChild<QQuickItem *>(name);
             QVERIFY(item);
