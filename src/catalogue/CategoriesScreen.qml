@@ -88,7 +88,7 @@ Item {
                 name: cell.name
                 thumbnail: cell.thumbnail
                 mediaCount: cell.mediaCount
-                FocusRing { shown: cell.GridView.isCurrentItem && cell.GridView.view.activeFocus }
+                FocusRing { shown: cell.activeFocus }
             }
         }
     }

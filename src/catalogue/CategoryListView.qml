@@ -60,7 +60,7 @@ Column {
             TapHandler {
                 onTapped: strip.listModel.openItem(card.index)
             }
-            FocusRing { shown: card.ListView.isCurrentItem && cards.activeFocus; radius: 16 }
+            FocusRing { shown: card.activeFocus; radius: 16 }
 
             // A soft shadow under the card.
             Rectangle {

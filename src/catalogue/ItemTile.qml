@@ -27,7 +27,8 @@ Item {
     }
     FocusRing {
         anchors.margins: 1
-        shown: tile.ListView.isCurrentItem && tile.ListView.view !== null && tile.ListView.view.activeFocus
+        // The view hands its focus to the current row; not shown while the row's menu button has it.
+        shown: tile.activeFocus
     }
 
     RowLayout {

@@ -94,7 +94,8 @@ Column {
             TapHandler {
                 onTapped: strip.listModel.openItem(card.index)
             }
-            FocusRing { shown: card.ListView.isCurrentItem && cards.activeFocus }
+            // The view hands its focus to the current card; not shown while the card's menu button has it.
+            FocusRing { shown: card.activeFocus }
 
             CachedImage {
                 id: cover

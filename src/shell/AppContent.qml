@@ -86,6 +86,8 @@ Item {
         }
     }
 
+    FocusFollower { window: content.Window.window }
+
     DialogHost {}
     ToastHost {}
     // Made on the first share: a dialog and its buttons cost memory at every start.

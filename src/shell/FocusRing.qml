@@ -5,6 +5,7 @@ import Tonvela
 // white one, so it shows on light, dark and picture grounds alike.
 Rectangle {
     id: ring
+    objectName: "focusRing"
     property bool shown: parent ? parent.activeFocus : false
     anchors.fill: parent
     anchors.margins: -2

@@ -32,6 +32,7 @@ list(APPEND TONVELA_QML_FILES
     shell/AppContent.qml
     shell/CachedImage.qml
     shell/DialogHost.qml
+    shell/FocusFollower.qml
     shell/FocusRing.qml
     shell/FocusKeys.qml
     shell/Icon.qml

@@ -220,6 +220,54 @@ private Q_SLOTS:
         QCOMPARE(EventLog::events, QList<QAccessible::Event>(4, QAccessible::NameChanged));
     }
 
+    // Tab through the feed: one focus mark on screen at a time, also while a
+    // card's menu button inside a strip has the focus, and always in sight.
+    void oneFocusMarkAtATime()
+    {
+        Window w;
+        QVERIFY(w.open(QStringLiteral("HomePage")));
+        w.window->requestActivate();
+        bool sawCard = false, sawControlInCard = false;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(w.window, Qt::Key_Tab);
+            QQuickItem *focused = w.window->activeFocusItem();
+            QVERIFY(focused);
+            QList<QQuickItem *> marks;
+            for (QQuickItem *item : QuickTree::descendants(w.window->contentItem())) {
+                if (item->objectName() == u"focusRing" && item->isVisible())
+                    marks.append(item);
+            }
+            const QString where = QStringLiteral("Tab %1 on %2 \"%3\"").arg(i + 1)
+                .arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName());
+            QVERIFY2(marks.size() <= 1, qPrintable(where + QStringLiteral(": %1 focus marks").arg(marks.size())));
+            // In sight: inside every list and scrolled page around it.
+            for (QQuickItem *view = focused->parentItem(); view; view = view->parentItem()) {
+                if (!view->inherits("QQuickFlickable"))
+                    continue;
+                const QPointF centre = focused->mapToItem(view, QPointF(focused->width() / 2, focused->height() / 2));
+                QVERIFY2(view->contains(centre),
+                         qPrintable(where + u": out of sight in " + QString::fromLatin1(view->metaObject()->className())
+                                    + u' ' + view->objectName()));
+            }
+            QQuickItem *strip = focused->parentItem();
+            while (strip && strip->objectName() != u"stripCards")
+                strip = strip->parentItem();
+            if (!strip)
+                continue;
+            // The strip hands its focus to the current card, or a control in a card has it.
+            QVERIFY2(marks.size() == 1 && marks.first()->parentItem() == focused,
+                     qPrintable(where + QStringLiteral(": %1 marks, not on the focused item").arg(marks.size())));
+            if (focused->parentItem() == strip->property("contentItem").value<QQuickItem *>()) {
+                sawCard = true;
+                QCOMPARE(focused->property("index"), strip->property("currentIndex"));
+            } else {
+                sawControlInCard = true;
+            }
+        }
+        QVERIFY(sawCard);
+        QVERIFY(sawControlInCard);
+    }
+
     // No pointer: from the feed to a playing track and back by Tab, arrows,
     // Enter, Space and Esc.
     void keyboardAloneReachesATrackAndBack()
