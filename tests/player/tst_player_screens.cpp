@@ -414,6 +414,60 @@ private Q_SLOTS:
         QCOMPARE(r->tempo(), tempo + 5);
     }
 
+    // Tab walks the keys from the lowest to the highest, on the first track
+    // and on the next one, whose keys replace the row's.
+    void keysInTabOrder()
+    {
+        using namespace Qt::StringLiterals;
+        const QStringList keys{u"-6"_s, u"-5"_s, u"-4"_s, u"-3"_s, u"-2"_s, u"-1"_s, u"0"_s,
+                               u"+1"_s, u"+2"_s, u"+3"_s, u"+4"_s, u"+5"_s, u"+6"_s};
+        openWith({track(11, true), track(12, true)}, 0, true);
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                w->player().skipNextItem();
+                QTRY_COMPARE(w->player().currentMedia()->id, 12);
+            }
+            QStringList order;
+            for (int i = 0; i < 80 && order.size() < keys.size(); ++i) {
+                w->key(Qt::Key_Tab);
+                QQuickItem *focused = w->window->activeFocusItem();
+                const QString name = focused ? focused->objectName() : QString();
+                if (name.startsWith(u"chip_"))
+                    order.append(name.mid(5));
+                else if (!order.isEmpty())
+                    break;
+            }
+            QCOMPARE(order, keys);
+        }
+    }
+
+    // In a narrow window the row scrolls to the key being played.
+    void keyPlayedStaysInView()
+    {
+        openWith({track(11, true)}, 0, true);
+        w->window->resize(380, 760);
+        // Whether the chip shown as played is that key and wholly inside its row.
+        const auto playedInView = [this](const QString &label) {
+            for (QQuickItem *chip : w->items()) {
+                if (!chip->objectName().startsWith(u"chip_") || !chip->isVisible()
+                    || !chip->property("modelData").toMap().value(QStringLiteral("selected")).toBool())
+                    continue;
+                QQuickItem *row = chip->parentItem();
+                while (row && !row->inherits("QQuickFlickable"))
+                    row = row->parentItem();
+                const QRectF r = chip->mapRectToItem(row, QRectF(0, 0, chip->width(), chip->height()));
+                return chip->objectName() == u"chip_" + label && row && row->width() < 400 && r.left() >= 0
+                    && r.right() <= row->width();
+            }
+            return false;
+        };
+        for (int index : {12, 0, 9, 12}) {
+            const QString label = w->player().pitchChips().at(index).label;
+            w->player().tapChip(index);
+            QTRY_VERIFY2(playedInView(label), qPrintable(label));
+        }
+    }
+
     // Without local transforms (the fallback output) the tempo is not offered.
     void rehearsalWithoutTransforms()
     {
