@@ -14,6 +14,14 @@ Column {
 
     spacing: 2
 
+    function holds(item: Item): bool {
+        for (let p = item; p; p = p.parent) {
+            if (p === cards)
+                return true
+        }
+        return false
+    }
+
     Text {
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -68,7 +76,7 @@ Column {
         model: strip.listModel
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
-        // One Tab stop; the arrows move between the cards, Enter opens one.
+        // One Tab stop (and the current card's menu); the arrows move between the cards, Enter opens one.
         activeFocusOnTab: true
         keyNavigationEnabled: true
         Keys.onReturnPressed: strip.listModel.openItem(currentIndex)
@@ -93,6 +101,18 @@ Column {
 
             TapHandler {
                 onTapped: strip.listModel.openItem(card.index)
+            }
+            // Shift+Tab leaves the strip: going back inside it would find the list,
+            // which hands the focus straight back to this card.
+            Keys.onPressed: event => {
+                if (event.key !== Qt.Key_Backtab && !(event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier)))
+                    return
+                let before = cards.nextItemInFocusChain(false)
+                for (let n = 0; before && n < 1000 && strip.holds(before); ++n)
+                    before = before.nextItemInFocusChain(false)
+                if (before)
+                    before.forceActiveFocus(Qt.BacktabFocusReason)
+                event.accepted = true
             }
             // The view hands its focus to the current card; not shown while the card's menu button has it.
             FocusRing { shown: card.activeFocus }
@@ -143,6 +163,11 @@ Column {
                 MediaPopupMenu {
                     id: menuSlot
                     objectName: "mediaMenuSlot"
+                    // Only the current card's button is a Tab stop: Tab goes from the
+                    // card to its menu and on to the next strip, the arrows pick the card.
+                    focusPolicy: card.ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
+                    // Shift+Tab goes back to the card, which the list would skip.
+                    KeyNavigation.backtab: card
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     item: strip.listModel.get(card.index)

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 struct Window : ProgramWindow
 {
     FakeApiClient api;
@@ -266,6 +268,54 @@ private Q_SLOTS:
         }
         QVERIFY(sawCard);
         QVERIFY(sawControlInCard);
+    }
+
+    // A strip is two Tab stops whatever its length: the current card, then its
+    // menu button; the arrows pick the card. Shift+Tab walks back the same way.
+    void stripIsTwoTabStops()
+    {
+        Window w;
+        QJsonObject feed = BrowseJson::discover();
+        feed[QStringLiteral("latest_audios")] = BrowseJson::mediaRange(40, 30);
+        w.api.setAnswer(QStringLiteral("discover"), feed);
+        QVERIFY(w.open(QStringLiteral("HomePage")));
+        w.window->requestActivate();
+        // What has the focus: "card N" or "menu N" (its button) in the latest
+        // strip, else the name of the strip around it, if any.
+        const auto where = [&]() -> QString {
+            QQuickItem *focused = w.window->activeFocusItem();
+            for (QQuickItem *p = focused; p; p = p->parentItem()) {
+                QQuickItem *view = p->parentItem() ? p->parentItem()->parentItem() : nullptr;
+                if (view && view->objectName() == u"stripCards" && view->parentItem()->objectName() == u"latestStrip") {
+                    const QString n = QString::number(p->property("index").toInt());
+                    return p == focused ? u"card "_s + n : u"menu "_s + n;
+                }
+                if (p->objectName().endsWith(u"Strip"))
+                    return p->objectName();
+            }
+            return {};
+        };
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(w.window, key, mods);
+            return where();
+        };
+        for (int i = 0; i < 40 && where() != u"card 0"; ++i)
+            QTest::keyClick(w.window, Qt::Key_Tab);
+        QCOMPARE(where(), u"card 0"_s);
+        QCOMPARE(press(Qt::Key_Tab), u"menu 0"_s);
+        QCOMPARE(press(Qt::Key_Tab), u"trendingStrip"_s);
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"menu 0"_s);
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"card 0"_s);
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"categoriesStrip"_s);
+        QCOMPARE(press(Qt::Key_Tab), u"card 0"_s);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(w.window, Qt::Key_Right);
+        QCOMPARE(where(), u"card 12"_s);
+        QCOMPARE(press(Qt::Key_Tab), u"menu 12"_s);
+        QCOMPARE(press(Qt::Key_Tab), u"trendingStrip"_s);
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"menu 12"_s);
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"card 12"_s);
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"categoriesStrip"_s);
     }
 
     // No pointer: from the feed to a playing track and back by Tab, arrows,
