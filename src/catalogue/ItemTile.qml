@@ -25,6 +25,12 @@ Item {
     TapHandler {
         onTapped: tile.listModel.openItem(tile.index)
     }
+    Keys.onPressed: event => {
+        if (FocusKeys.isBacktab(event) && tile.ListView.view) {
+            FocusKeys.backtabOutOf(tile.ListView.view)
+            event.accepted = true
+        }
+    }
     FocusRing {
         anchors.margins: 1
         // The view hands its focus to the current row; not shown while the row's menu button has it.
@@ -109,6 +115,10 @@ Item {
                 }
                 MediaPopupMenu {
                     objectName: "mediaMenuSlot"
+                    // Only the current row's button is a Tab stop: Tab goes from the
+                    // row to its menu and out of the list, the arrows pick the row.
+                    focusPolicy: tile.ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
+                    KeyNavigation.backtab: tile
                     Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                     item: tile.listModel.get(tile.index)
                 }

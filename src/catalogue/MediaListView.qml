@@ -14,14 +14,6 @@ Column {
 
     spacing: 2
 
-    function holds(item: Item): bool {
-        for (let p = item; p; p = p.parent) {
-            if (p === cards)
-                return true
-        }
-        return false
-    }
-
     Text {
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -102,17 +94,11 @@ Column {
             TapHandler {
                 onTapped: strip.listModel.openItem(card.index)
             }
-            // Shift+Tab leaves the strip: going back inside it would find the list,
-            // which hands the focus straight back to this card.
             Keys.onPressed: event => {
-                if (event.key !== Qt.Key_Backtab && !(event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier)))
-                    return
-                let before = cards.nextItemInFocusChain(false)
-                for (let n = 0; before && n < 1000 && strip.holds(before); ++n)
-                    before = before.nextItemInFocusChain(false)
-                if (before)
-                    before.forceActiveFocus(Qt.BacktabFocusReason)
-                event.accepted = true
+                if (FocusKeys.isBacktab(event)) {
+                    FocusKeys.backtabOutOf(cards)
+                    event.accepted = true
+                }
             }
             // The view hands its focus to the current card; not shown while the card's menu button has it.
             FocusRing { shown: card.activeFocus }

@@ -270,52 +270,75 @@ private Q_SLOTS:
         QVERIFY(sawControlInCard);
     }
 
-    // A strip is two Tab stops whatever its length: the current card, then its
-    // menu button; the arrows pick the card. Shift+Tab walks back the same way.
-    void stripIsTwoTabStops()
+    // A strip of the feed and a list of tracks are two Tab stops whatever their
+    // length: the current row, then its menu button; the arrows pick the row.
+    // Shift+Tab walks back the same way and out.
+    void listsAreTwoTabStops_data()
     {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("nextKey");
+        QTest::newRow("feed strip") << 0 << u"latestStrip"_s << int(Qt::Key_Right);
+        QTest::newRow("list of tracks") << 1 << u"listingList"_s << int(Qt::Key_Down);
+    }
+    void listsAreTwoTabStops()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, view);
+        QFETCH(int, nextKey);
         Window w;
         QJsonObject feed = BrowseJson::discover();
         feed[QStringLiteral("latest_audios")] = BrowseJson::mediaRange(40, 30);
         w.api.setAnswer(QStringLiteral("discover"), feed);
+        w.api.setAnswer(QStringLiteral("fetch_media"), {{QStringLiteral("media"), BrowseJson::mediaRange(100, 30)}});
         QVERIFY(w.open(QStringLiteral("HomePage")));
         w.window->requestActivate();
-        // What has the focus: "card N" or "menu N" (its button) in the latest
-        // strip, else the name of the strip around it, if any.
+        QQuickItem *tabBar = nullptr;
+        for (QQuickItem *item : QuickTree::descendants(w.window->contentItem())) {
+            if (item->objectName() == u"tabBar")
+                tabBar = item;
+        }
+        QVERIFY(tabBar);
+        QMetaObject::invokeMethod(tabBar, "tapped", Q_ARG(int, tab));
+        // The list: the strip's cards or the listing itself.
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY([&] {
+            for (QQuickItem *item : QuickTree::descendants(w.window->contentItem())) {
+                if (item->objectName() == view && item->isVisible())
+                    list = view == u"latestStrip" ? QuickTree::find(item, u"stripCards"_s) : item;
+            }
+            return list && list->property("count").toInt() == 30;
+        }());
+        // "row N" or "menu N" (its button) inside the list, "" outside.
         const auto where = [&]() -> QString {
             QQuickItem *focused = w.window->activeFocusItem();
+            QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
             for (QQuickItem *p = focused; p; p = p->parentItem()) {
-                QQuickItem *view = p->parentItem() ? p->parentItem()->parentItem() : nullptr;
-                if (view && view->objectName() == u"stripCards" && view->parentItem()->objectName() == u"latestStrip") {
+                if (p->parentItem() == content) {
                     const QString n = QString::number(p->property("index").toInt());
-                    return p == focused ? u"card "_s + n : u"menu "_s + n;
+                    return p == focused ? u"row "_s + n : u"menu "_s + n;
                 }
-                if (p->objectName().endsWith(u"Strip"))
-                    return p->objectName();
             }
             return {};
         };
-        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-            QTest::keyClick(w.window, key, mods);
+        const auto press = [&](int key) {
+            QTest::keyClick(w.window, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             return where();
         };
-        for (int i = 0; i < 40 && where() != u"card 0"; ++i)
+        for (int i = 0; i < 60 && where() != u"row 0"; ++i)
             QTest::keyClick(w.window, Qt::Key_Tab);
-        QCOMPARE(where(), u"card 0"_s);
-        QCOMPARE(press(Qt::Key_Tab), u"menu 0"_s);
-        QCOMPARE(press(Qt::Key_Tab), u"trendingStrip"_s);
-        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"menu 0"_s);
-        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"card 0"_s);
-        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"categoriesStrip"_s);
-        QCOMPARE(press(Qt::Key_Tab), u"card 0"_s);
-        for (int i = 0; i < 12; ++i)
-            QTest::keyClick(w.window, Qt::Key_Right);
-        QCOMPARE(where(), u"card 12"_s);
-        QCOMPARE(press(Qt::Key_Tab), u"menu 12"_s);
-        QCOMPARE(press(Qt::Key_Tab), u"trendingStrip"_s);
-        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"menu 12"_s);
-        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"card 12"_s);
-        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), u"categoriesStrip"_s);
+        for (const int row : {0, 12}) {
+            const QString n = QString::number(row);
+            QCOMPARE(where(), u"row "_s + n);
+            QCOMPARE(press(Qt::Key_Tab), u"menu "_s + n);
+            QCOMPARE(press(Qt::Key_Tab), QString());
+            QCOMPARE(press(Qt::Key_Backtab), u"menu "_s + n);
+            QCOMPARE(press(Qt::Key_Backtab), u"row "_s + n);
+            QCOMPARE(press(Qt::Key_Backtab), QString());
+            QCOMPARE(press(Qt::Key_Tab), u"row "_s + n);
+            for (int i = 0; i < 12; ++i)
+                QTest::keyClick(w.window, Qt::Key(nextKey));
+        }
     }
 
     // No pointer: from the feed to a playing track and back by Tab, arrows,
