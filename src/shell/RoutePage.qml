@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tonvela
 
 // A screen opened through a route.
 Page {
@@ -18,4 +19,10 @@ Page {
     // control, and nothing left focused on the screen behind acts on keys.
     focus: true
     StackView.onActivated: if (!routePage.activeFocus) routePage.forceActiveFocus()
+    // Tab follows the order of the page's children, in which the page puts a
+    // footer first: header, content, footer, as they are on screen.
+    Component.onCompleted: {
+        TabOrder.putBefore(header, contentItem)
+        TabOrder.putAfter(footer, contentItem)
+    }
 }

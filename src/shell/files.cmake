@@ -22,6 +22,7 @@ list(APPEND TONVELA_SOURCES
     shell/Routes.cpp shell/Routes.h
     shell/StackNavigator.cpp shell/StackNavigator.h
     shell/StartupProbe.cpp shell/StartupProbe.h
+    shell/TabOrder.cpp shell/TabOrder.h
     shell/TextStyles.cpp shell/TextStyles.h
     shell/TimUtil.cpp shell/TimUtil.h
     shell/Toasts.h

@@ -270,6 +270,35 @@ private Q_SLOTS:
         QVERIFY(sawControlInCard);
     }
 
+    // Tab goes down the main window as it is on screen: the app bar, the feed,
+    // then the tab bar.
+    void tabGoesDownTheMainWindow()
+    {
+        Window w;
+        QVERIFY(w.open(QStringLiteral("HomePage")));
+        w.window->requestActivate();
+        // Which part of the window holds the focus.
+        const auto part = [&]() -> QString {
+            for (QQuickItem *p = w.window->activeFocusItem(); p; p = p->parentItem()) {
+                if (p->objectName() == u"tabBar" || p->objectName() == u"dashboardSections")
+                    return p->objectName();
+                if (p->inherits("QQuickToolBar"))
+                    return u"appBar"_s;
+            }
+            return {};
+        };
+        QStringList parts;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(w.window, Qt::Key_Tab);
+            const QString now = part();
+            if (!now.isEmpty() && (parts.isEmpty() || parts.last() != now))
+                parts.append(now);
+        }
+        // Round the window and on: the same three parts in the same order.
+        QVERIFY2(parts.size() >= 4, qPrintable(parts.join(u", ")));
+        QCOMPARE(parts.mid(0, 4), (QStringList{u"appBar"_s, u"dashboardSections"_s, u"tabBar"_s, u"appBar"_s}));
+    }
+
     // A strip of the feed and a list of tracks are two Tab stops whatever their
     // length: the current row, then its menu button; the arrows pick the row.
     // Shift+Tab walks back the same way and out.
