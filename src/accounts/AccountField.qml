@@ -53,6 +53,9 @@ ColumnLayout {
         }
         ToolButton {
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { shown: parent.visualFocus }
             objectName: field.objectName + "Eye"
             visible: field.showEye
             Accessible.name: field.shown ? "Ocultar senha" : "Mostrar senha"

@@ -200,6 +200,15 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(eye, "clicked");
         QCOMPARE(input->property("echoMode").toInt(), 0); // Normal
         QCOMPARE(accessibleName(eye), QStringLiteral("Ocultar senha"));
+
+        // By keyboard: Tab from the field reaches it, marked, and Enter turns it.
+        input->forceActiveFocus();
+        QTest::keyClick(app.window, Qt::Key_Tab);
+        QTRY_VERIFY(eye->hasActiveFocus());
+        QQuickItem *ring = QuickTree::find(eye, QStringLiteral("focusRing"));
+        QVERIFY(ring && ring->isVisible());
+        QTest::keyClick(app.window, Qt::Key_Return);
+        QCOMPARE(input->property("echoMode").toInt(), 2);
     }
 
     // Signed out, "Fazer Backup" asks for a sign-in; signing in there comes
