@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tonvela
 import QtQuick.Layouts
 
 // While the Google sign-in runs in the user's browser. Closing it (Cancelar
@@ -27,6 +28,7 @@ Dialog {
     footer: Item {
         implicitHeight: cancelButton.implicitHeight + 16
         Button {
+            FocusRing { shown: parent.visualFocus }
             id: cancelButton
             Accessible.onPressAction: clicked()
             objectName: "browserWaitCancel"

@@ -141,6 +141,7 @@ RoutePage {
     }
 
     ToolButton {
+        FocusRing { shown: parent.visualFocus }
         Accessible.onPressAction: clicked()
         objectName: "closeRegister"
         anchors.top: parent.top

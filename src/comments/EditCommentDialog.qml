@@ -36,6 +36,7 @@ Dialog {
         spacing: 8
         Item { Layout.fillWidth: true }
         Button {
+            FocusRing { shown: parent.visualFocus }
             objectName: "editCancel"
             text: "Cancelar"
             flat: true
@@ -47,6 +48,7 @@ Dialog {
             onClicked: dialog.thread.cancelEdit()
         }
         Button {
+            FocusRing { shown: parent.visualFocus }
             objectName: "editSave"
             text: "Salvar"
             flat: true

@@ -70,6 +70,7 @@ Dialog {
         spacing: 8
         Item { Layout.fillWidth: true }
         Button {
+            FocusRing { shown: parent.visualFocus }
             objectName: "reportCancel"
             text: "Cancelar"
             flat: true
@@ -81,6 +82,7 @@ Dialog {
             onClicked: dialog.thread.cancelReport()
         }
         Button {
+            FocusRing { shown: parent.visualFocus }
             objectName: "reportOk"
             text: "Ok"
             flat: true

@@ -15,6 +15,7 @@ Item {
     implicitHeight: thread.signedIn ? Math.max(50, input.implicitHeight + 16) : 50
 
     Button {
+        FocusRing { shown: parent.visualFocus }
         objectName: "signInButton"
         anchors.centerIn: parent
         visible: !composer.thread.signedIn

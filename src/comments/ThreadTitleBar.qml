@@ -17,9 +17,12 @@ ToolBar {
         anchors.rightMargin: 8
         spacing: 4
         ToolButton {
+            FocusRing { shown: parent.visualFocus }
             objectName: "backButton"
             Accessible.name: "Voltar"
             Accessible.onPressAction: bar.backRequested()
+            Keys.onReturnPressed: bar.backRequested()
+            Keys.onEnterPressed: bar.backRequested()
             ToolTip.visible: hovered
             ToolTip.text: "Voltar"
             contentItem: Icon { glyph: Icons.arrowBack; color: AppStateNotifier.themeData.appBarForeground }

@@ -8,6 +8,7 @@ import Tonvela
 // accessibility Press action) runs its action.
 ItemDelegate {
     id: entry
+    FocusRing { shown: entry.visualFocus }
     property string title
     property string subtitle
     property string glyph: ""
@@ -19,6 +20,8 @@ ItemDelegate {
     text: title
     Accessible.name: title
     Accessible.description: subtitle
+    // An item delegate takes no focus by default: Tab must reach every entry.
+    focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 

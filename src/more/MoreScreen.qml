@@ -25,6 +25,7 @@ RoutePage {
             anchors.fill: parent
             anchors.leftMargin: 4
             ToolButton {
+                FocusRing { shown: parent.visualFocus }
                 Accessible.onPressAction: clicked()
                 objectName: "backButton"
                 Accessible.name: "Voltar"
@@ -74,6 +75,7 @@ RoutePage {
                         spacing: 16
                         Icon { glyph: "\ue40a"; color: "red" }
                         Switch {
+                            FocusRing { shown: parent.visualFocus }
                             Accessible.onPressAction: clicked()
                             id: themeSwitch
                             objectName: "themeSwitch"

@@ -211,6 +211,35 @@ private Q_SLOTS:
         QCOMPARE(input->property("echoMode").toInt(), 2);
     }
 
+    // The More screen by keyboard alone: Tab reaches every entry, each marked,
+    // in the order shown; Enter runs one.
+    void moreScreenByKeyboard()
+    {
+        App app;
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.pageName(), QStringLiteral("HomePage"));
+        QVERIFY(app.open(QStringLiteral("aboutapp"), QStringLiteral("MoreScreen")));
+        QStringList order;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(app.window, Qt::Key_Tab);
+            QQuickItem *focused = app.window->activeFocusItem();
+            QVERIFY(focused);
+            if (!order.isEmpty() && order.first() == focused->objectName())
+                break;
+            order.append(focused->objectName());
+            QQuickItem *ring = QuickTree::find(focused, QStringLiteral("focusRing"));
+            QVERIFY2(ring && ring->isVisible(), qPrintable(focused->objectName()));
+        }
+        QCOMPARE(order, (QStringList{QStringLiteral("backButton"), QStringLiteral("themeSwitch"),
+                                     QStringLiteral("backupEntry"), QStringLiteral("restoreEntry"),
+                                     QStringLiteral("signUpEntry"), QStringLiteral("feedbackEntry"),
+                                     QStringLiteral("termsEntry")}));
+        while (app.window->activeFocusItem()->objectName() != u"backupEntry")
+            QTest::keyClick(app.window, Qt::Key_Tab);
+        QTest::keyClick(app.window, Qt::Key_Return);
+        QTRY_COMPARE(app.pageName(), QStringLiteral("LoginScreen"));
+    }
+
     // Signed out, "Fazer Backup" asks for a sign-in; signing in there comes
     // back to the More screen, which then offers the account's entries, and
     // the main window's app bar shows the name.
