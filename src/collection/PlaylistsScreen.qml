@@ -79,6 +79,12 @@ Item {
                     width: list.width
                     height: 64
                     Accessible.name: modelData.title
+                    Accessible.onPressAction: clicked()
+                    // An item delegate takes no focus by default: Tab must reach each playlist.
+                    focusPolicy: Qt.StrongFocus
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { shown: row.visualFocus }
                     onClicked: screenState.openPlaylist(row.modelData)
 
                     PlaylistSummary {

@@ -169,6 +169,30 @@ private Q_SLOTS:
         QCOMPARE(w.playlists()->count(), 0);
     }
 
+    // By keyboard alone: Tab reaches a playlist, marked, and Enter opens it.
+    void playlistOpensByKeyboard()
+    {
+        Window w;
+        QVERIFY(w.load());
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        QVERIFY(QCoro::waitFor(w.playlists()->createPlaylist(QStringLiteral("Ensaio"), QStringLiteral("audio"))).ok());
+        w.selectTab(2);
+        QTRY_VERIFY(w.find(QStringLiteral("playlistRow")));
+        w.window->requestActivate();
+        QQuickItem *row = nullptr;
+        for (int i = 0; i < 40 && !row; ++i) {
+            QTest::keyClick(w.window, Qt::Key_Tab);
+            QQuickItem *focused = w.window->activeFocusItem();
+            if (focused && focused->objectName() == u"playlistRow")
+                row = focused;
+        }
+        QVERIFY2(row, "Tab never reached the playlist");
+        QQuickItem *ring = QuickTree::find(row, QStringLiteral("focusRing"));
+        QVERIFY(ring && ring->isVisible());
+        QTest::keyClick(w.window, Qt::Key_Return);
+        QTRY_COMPARE(w.pageName(), QStringLiteral("PlaylistMediaScreen"));
+    }
+
     // A new playlist and the item added to it on the add-to-playlist screen,
     // then the playlist's screen, where "Play All" starts the player.
     void addThenPlayAll()
