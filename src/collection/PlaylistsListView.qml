@@ -68,6 +68,9 @@ Column {
             width: 180
             height: cards.height
             Accessible.name: modelData.title
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: Navigator.push("/playlistsmedia", card.modelData)
 
             PlaylistSummary {

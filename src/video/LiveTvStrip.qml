@@ -29,12 +29,25 @@ Column {
         rightMargin: 12
         clip: true
         model: strip.streams
+        // One Tab stop; the arrows move between the channels, Enter opens one.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        function openCurrent() {
+            if (currentIndex >= 0 && currentIndex < strip.streams.length)
+                VideoRoutes.openLive(strip.streams, strip.streams[currentIndex])
+        }
+        Keys.onReturnPressed: openCurrent()
+        Keys.onEnterPressed: openCurrent()
+        Keys.onSpacePressed: openCurrent()
+        onActiveFocusChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
         delegate: LiveTvItemTile {
             required property var modelData
             objectName: "liveTile"
             width: 200
             stream: modelData
             onTapped: function(stream) { VideoRoutes.openLive(strip.streams, stream) }
+            // The list hands its focus to the current channel.
+            FocusRing {}
         }
     }
 }

@@ -299,6 +299,27 @@ private Q_SLOTS:
         QCOMPARE(parts.mid(0, 4), (QStringList{u"appBar"_s, u"dashboardSections"_s, u"tabBar"_s, u"appBar"_s}));
     }
 
+    // The live channels of the feed by keyboard alone: Tab reaches the current
+    // one, marked, and Enter opens the live player.
+    void liveChannelOpensByKeyboard()
+    {
+        Window w;
+        QVERIFY(w.open(QStringLiteral("HomePage")));
+        w.window->requestActivate();
+        QQuickItem *tile = nullptr;
+        for (int i = 0; i < 80 && !tile; ++i) {
+            QTest::keyClick(w.window, Qt::Key_Tab);
+            QQuickItem *focused = w.window->activeFocusItem();
+            if (focused && focused->objectName() == u"liveTile")
+                tile = focused;
+        }
+        QVERIFY2(tile, "Tab never reached a live channel");
+        QQuickItem *ring = QuickTree::find(tile, QStringLiteral("focusRing"));
+        QVERIFY(ring && ring->isVisible());
+        QTest::keyClick(w.window, Qt::Key_Return);
+        QTRY_COMPARE(w.pageName(), QStringLiteral("LiveTVPlayer"));
+    }
+
     // A strip of the feed and a list of tracks are two Tab stops whatever their
     // length: the current row, then its menu button; the arrows pick the row.
     // Shift+Tab walks back the same way and out.
