@@ -124,7 +124,13 @@ RoutePage {
         anchors.margins: 8
         visible: !page.fullScreen && screenState.relatedItems.length > 0
         clip: true
+        // One Tab stop; the arrows move between the channels, Enter plays one here.
         activeFocusOnTab: true
+        keyNavigationEnabled: true
+        Keys.onReturnPressed: if (currentIndex >= 0) screenState.playVideoItem(currentIndex)
+        Keys.onEnterPressed: if (currentIndex >= 0) screenState.playVideoItem(currentIndex)
+        Keys.onSpacePressed: if (currentIndex >= 0) screenState.playVideoItem(currentIndex)
+        onActiveFocusChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
         cellWidth: width / 2
         cellHeight: cellWidth / 1.2
         model: screenState.relatedItems
@@ -140,6 +146,8 @@ RoutePage {
                 height: parent.height - 8
                 stream: cell.modelData
                 onTapped: screenState.playVideoItem(cell.index)
+                // The grid hands its focus to the current cell.
+                FocusRing { shown: cell.activeFocus }
             }
         }
         ScrollBar.vertical: ScrollBar {}

@@ -546,6 +546,23 @@ private Q_SLOTS:
         QVERIFY(!w->find(QStringLiteral("notSupported")));
         QCOMPARE(w->text(QStringLiteral("liveTitle")), QStringLiteral("Canal 4"));
         QCOMPARE(AccessibleTree::unnamedControls(w->window), QStringList());
+
+        // By keyboard: Tab reaches the grid's current channel, marked; the
+        // arrows pick another, Enter plays it.
+        w->window->requestActivate();
+        QQuickItem *grid = w->find(QStringLiteral("liveGrid"));
+        QVERIFY(grid);
+        for (int i = 0; i < 30 && !(grid->hasActiveFocus() && w->window->activeFocusItem() != grid); ++i)
+            QTest::keyClick(w->window, Qt::Key_Tab);
+        QQuickItem *cell = w->window->activeFocusItem();
+        QVERIFY(grid->hasActiveFocus() && cell != grid);
+        QQuickItem *ring = QuickTree::find(cell, QStringLiteral("focusRing"));
+        QVERIFY(ring && ring->isVisible());
+        QTest::keyClick(w->window, Qt::Key_Right);
+        QCOMPARE(grid->property("currentIndex").toInt(), 1);
+        const QString next = QStringLiteral("Canal %1").arg(state->relatedItems().at(1).id);
+        QTest::keyClick(w->window, Qt::Key_Return);
+        QTRY_COMPARE(w->text(QStringLiteral("liveTitle")), next);
     }
 
     void homeLiveTileOpensTheLivePlayer()
