@@ -67,7 +67,11 @@ Item {
                 anchors.bottom: parent.bottom
                 visible: PlaylistsModel.count > 0
                 clip: true
+                // One Tab stop (and the current row's menu); the arrows move between
+                // the playlists, Enter opens one.
+                activeFocusOnTab: true
                 keyNavigationEnabled: true
+                onActiveFocusChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
                 model: PlaylistsModel.playlists
                 ScrollBar.vertical: ScrollBar {}
 
@@ -80,11 +84,16 @@ Item {
                     height: 64
                     Accessible.name: modelData.title
                     Accessible.onPressAction: clicked()
-                    // An item delegate takes no focus by default: Tab must reach each playlist.
-                    focusPolicy: Qt.StrongFocus
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
-                    FocusRing { shown: row.visualFocus }
+                    Keys.onPressed: event => {
+                        if (FocusKeys.isBacktab(event)) {
+                            FocusKeys.backtabOutOf(list)
+                            event.accepted = true
+                        }
+                    }
+                    // The list hands its focus to the current row.
+                    FocusRing { shown: row.activeFocus }
                     onClicked: screenState.openPlaylist(row.modelData)
 
                     PlaylistSummary {
@@ -136,6 +145,8 @@ Item {
                             Keys.onEnterPressed: clicked()
                             FocusRing { shown: parent.visualFocus }
                             objectName: "playlistMenuButton"
+                            focusPolicy: row.ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
+                            KeyNavigation.backtab: row
                             Accessible.name: "Mais opções"
                             ToolTip.visible: hovered
                             ToolTip.text: "Mais opções"

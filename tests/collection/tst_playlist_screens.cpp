@@ -175,7 +175,8 @@ private Q_SLOTS:
         Window w;
         QVERIFY(w.load());
         QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
-        QVERIFY(QCoro::waitFor(w.playlists()->createPlaylist(QStringLiteral("Ensaio"), QStringLiteral("audio"))).ok());
+        for (const char *title : {"Ensaio", "Culto", "Casamento"})
+            QVERIFY(QCoro::waitFor(w.playlists()->createPlaylist(QString::fromLatin1(title), QStringLiteral("audio"))).ok());
         w.selectTab(2);
         QTRY_VERIFY(w.find(QStringLiteral("playlistRow")));
         w.window->requestActivate();
@@ -189,8 +190,21 @@ private Q_SLOTS:
         QVERIFY2(row, "Tab never reached the playlist");
         QQuickItem *ring = QuickTree::find(row, QStringLiteral("focusRing"));
         QVERIFY(ring && ring->isVisible());
+        // The list is two stops, the current row and its menu button: the arrows pick the row.
+        QTest::keyClick(w.window, Qt::Key_Down);
+        row = w.window->activeFocusItem();
+        QCOMPARE(row->property("index").toInt(), 1);
+        QTest::keyClick(w.window, Qt::Key_Tab);
+        QCOMPARE(w.window->activeFocusItem()->objectName(), u"playlistMenuButton");
+        QVERIFY(row->isAncestorOf(w.window->activeFocusItem()));
+        QTest::keyClick(w.window, Qt::Key_Tab);
+        QVERIFY(!w.find(QStringLiteral("playlistsList"))->isAncestorOf(w.window->activeFocusItem()));
+        QTest::keyClick(w.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(w.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(w.window->activeFocusItem(), row);
         QTest::keyClick(w.window, Qt::Key_Return);
         QTRY_COMPARE(w.pageName(), QStringLiteral("PlaylistMediaScreen"));
+        QTRY_VERIFY(w.findText(w.playlists()->list().at(1).title + QStringLiteral(" Playlist")));
     }
 
     // A new playlist and the item added to it on the add-to-playlist screen,
