@@ -25,12 +25,7 @@ Item {
     TapHandler {
         onTapped: tile.listModel.openItem(tile.index)
     }
-    Keys.onPressed: event => {
-        if (FocusKeys.isBacktab(event) && tile.ListView.view) {
-            FocusKeys.backtabOutOf(tile.ListView.view)
-            event.accepted = true
-        }
-    }
+    Keys.onPressed: event => FocusKeys.backtabOut(event, tile.ListView.view)
     FocusRing {
         anchors.margins: 1
         // The view hands its focus to the current row; not shown while the row's menu button has it.

@@ -94,12 +94,7 @@ Column {
             TapHandler {
                 onTapped: strip.listModel.openItem(card.index)
             }
-            Keys.onPressed: event => {
-                if (FocusKeys.isBacktab(event)) {
-                    FocusKeys.backtabOutOf(cards)
-                    event.accepted = true
-                }
-            }
+            Keys.onPressed: event => FocusKeys.backtabOut(event, cards)
             // The view hands its focus to the current card; not shown while the card's menu button has it.
             FocusRing { shown: card.activeFocus }
 

@@ -86,12 +86,7 @@ Item {
                     Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
-                    Keys.onPressed: event => {
-                        if (FocusKeys.isBacktab(event)) {
-                            FocusKeys.backtabOutOf(list)
-                            event.accepted = true
-                        }
-                    }
+                    Keys.onPressed: event => FocusKeys.backtabOut(event, list)
                     // The list hands its focus to the current row.
                     FocusRing { shown: row.activeFocus }
                     onClicked: screenState.openPlaylist(row.modelData)

@@ -24,9 +24,10 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         function showSelected() {
-            for (let i = 0; i < keys.count; ++i) {
+            const list = AudioPlayerModel.pitchChips
+            for (let i = 0; i < keys.count && i < list.length; ++i) {
                 const chip = keys.itemAt(i)
-                if (!chip || !AudioPlayerModel.pitchChips[i] || !AudioPlayerModel.pitchChips[i].selected)
+                if (!chip || !list[i].selected)
                     continue
                 let to = contentX
                 if (chip.x < to)

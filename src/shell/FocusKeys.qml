@@ -31,18 +31,20 @@ QtObject {
                                  || item.objectName.startsWith("tab_"))
     }
 
-    function isBacktab(event): bool {
-        return event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
-    }
-    // Shift+Tab out of a list from its current row: stepping back inside it
-    // would reach the list, which hands the focus straight back to that row.
+    // Shift+Tab from a list's current row leaves the list: stepping back inside
+    // it would reach the list, which hands the focus straight back to that row.
     // Untyped arguments: typed ones here crash Qt 6.4's qmllint over the module.
-    function backtabOutOf(view) {
+    function backtabOut(event, view) {
+        const backtab = event.key === Qt.Key_Backtab
+            || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
+        if (!backtab || !view)
+            return
         let before = view.nextItemInFocusChain(false)
         for (let n = 0; before && n < 1000 && holds(view, before); ++n)
             before = before.nextItemInFocusChain(false)
         if (before)
             before.forceActiveFocus(Qt.BacktabFocusReason)
+        event.accepted = true
     }
     function holds(outer, item): bool {
         for (let i = item; i !== null; i = i.parent) {
