@@ -205,8 +205,7 @@ private Q_SLOTS:
         input->forceActiveFocus();
         QTest::keyClick(app.window, Qt::Key_Tab);
         QTRY_VERIFY(eye->hasActiveFocus());
-        QQuickItem *ring = QuickTree::find(eye, QStringLiteral("focusRing"));
-        QVERIFY(ring && ring->isVisible());
+        QVERIFY(QuickTree::marked(eye));
         QTest::keyClick(app.window, Qt::Key_Return);
         QCOMPARE(input->property("echoMode").toInt(), 2);
     }
@@ -227,8 +226,7 @@ private Q_SLOTS:
             if (!order.isEmpty() && order.first() == focused->objectName())
                 break;
             order.append(focused->objectName());
-            QQuickItem *ring = QuickTree::find(focused, QStringLiteral("focusRing"));
-            QVERIFY2(ring && ring->isVisible(), qPrintable(focused->objectName()));
+            QVERIFY2(QuickTree::marked(focused), qPrintable(focused->objectName()));
         }
         QCOMPARE(order, (QStringList{QStringLiteral("backButton"), QStringLiteral("themeSwitch"),
                                      QStringLiteral("backupEntry"), QStringLiteral("restoreEntry"),

@@ -180,16 +180,9 @@ private Q_SLOTS:
         w.selectTab(2);
         QTRY_VERIFY(w.find(QStringLiteral("playlistRow")));
         w.window->requestActivate();
-        QQuickItem *row = nullptr;
-        for (int i = 0; i < 40 && !row; ++i) {
-            QTest::keyClick(w.window, Qt::Key_Tab);
-            QQuickItem *focused = w.window->activeFocusItem();
-            if (focused && focused->objectName() == u"playlistRow")
-                row = focused;
-        }
+        QQuickItem *row = QuickTree::tabTo(w.window, QStringLiteral("playlistRow"), 40);
         QVERIFY2(row, "Tab never reached the playlist");
-        QQuickItem *ring = QuickTree::find(row, QStringLiteral("focusRing"));
-        QVERIFY(ring && ring->isVisible());
+        QVERIFY(QuickTree::marked(row));
         // The list is two stops, the current row and its menu button: the arrows pick the row.
         QTest::keyClick(w.window, Qt::Key_Down);
         row = w.window->activeFocusItem();

@@ -306,16 +306,9 @@ private Q_SLOTS:
         Window w;
         QVERIFY(w.open(QStringLiteral("HomePage")));
         w.window->requestActivate();
-        QQuickItem *tile = nullptr;
-        for (int i = 0; i < 80 && !tile; ++i) {
-            QTest::keyClick(w.window, Qt::Key_Tab);
-            QQuickItem *focused = w.window->activeFocusItem();
-            if (focused && focused->objectName() == u"liveTile")
-                tile = focused;
-        }
+        QQuickItem *tile = QuickTree::tabTo(w.window, QStringLiteral("liveTile"), 80);
         QVERIFY2(tile, "Tab never reached a live channel");
-        QQuickItem *ring = QuickTree::find(tile, QStringLiteral("focusRing"));
-        QVERIFY(ring && ring->isVisible());
+        QVERIFY(QuickTree::marked(tile));
         QTest::keyClick(w.window, Qt::Key_Return);
         QTRY_COMPARE(w.pageName(), QStringLiteral("LiveTVPlayer"));
     }

@@ -106,4 +106,21 @@ void click(QQuickWindow *window, QQuickItem *item)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, c.toPoint());
 }
 
+QQuickItem *tabTo(QQuickWindow *window, const QString &name, int presses)
+{
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *focused = window->activeFocusItem();
+        if (focused && focused->objectName() == name)
+            return focused;
+    }
+    return nullptr;
+}
+
+bool marked(QQuickItem *item)
+{
+    const QQuickItem *ring = find(item, QStringLiteral("focusRing"));
+    return ring && ring->isVisible();
+}
+
 } // namespace QuickTree

@@ -68,4 +68,9 @@ QList<QQuickItem *> descendants(QQuickItem *root);
 QQuickItem *find(QQuickItem *root, const QString &name);
 // A left click in the middle of `item`.
 void click(QQuickWindow *window, QQuickItem *item);
+// Presses Tab until the item of that object name has the focus, at most
+// `presses` times: that item, or null.
+QQuickItem *tabTo(QQuickWindow *window, const QString &name, int presses = 60);
+// Whether the item shows its keyboard focus ring.
+bool marked(QQuickItem *item);
 } // namespace QuickTree

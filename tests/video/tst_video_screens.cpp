@@ -556,8 +556,7 @@ private Q_SLOTS:
             QTest::keyClick(w->window, Qt::Key_Tab);
         QQuickItem *cell = w->window->activeFocusItem();
         QVERIFY(grid->hasActiveFocus() && cell != grid);
-        QQuickItem *ring = QuickTree::find(cell, QStringLiteral("focusRing"));
-        QVERIFY(ring && ring->isVisible());
+        QVERIFY(QuickTree::marked(cell));
         QTest::keyClick(w->window, Qt::Key_Right);
         QCOMPARE(grid->property("currentIndex").toInt(), 1);
         const QString next = QStringLiteral("Canal %1").arg(state->relatedItems().at(1).id);
