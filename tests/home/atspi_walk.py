@@ -20,6 +20,7 @@ import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -115,13 +116,66 @@ def wait_for(what, seconds, probe, step=0.25):
         time.sleep(step)
 
 
+def display_taken(number):
+    """Whether another X server holds this number. Its lock file may sit in another
+    /tmp (a container's) while its abstract socket, which clients try first, is
+    still seen here: Xvfb -displayfd checks only the lock file."""
+    if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        return True
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        probe.bind(f"\0/tmp/.X11-unix/X{number}")
+        return False
+    except OSError:
+        return True
+    finally:
+        probe.close()
+
+
+def display_answers(number):
+    """Whether the server on this number accepts a client: the X11 connection
+    setup a client library sends first, without authorisation."""
+    for address in (f"\0/tmp/.X11-unix/X{number}", f"/tmp/.X11-unix/X{number}"):
+        client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        client.settimeout(5)
+        try:
+            client.connect(address)
+            client.sendall(b"l\0" + (11).to_bytes(2, "little") + (0).to_bytes(2, "little") + b"\0" * 6)
+            return client.recv(1) == b"\x01"
+        except OSError:
+            continue
+        finally:
+            client.close()
+    return False
+
+
+class DisplayLost(Failure):
+    pass
+
+
 def start_display(procs, screen):
-    reader, writer = os.pipe()
-    procs.start(["Xvfb", "-displayfd", str(writer), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
-                pass_fds=(writer,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(writer)
-    with os.fdopen(reader, "rb", buffering=0) as stream:
-        return ":" + read_line(stream, 20, "Xvfb display number")
+    for number in range(20, 120):
+        if display_taken(number):
+            continue
+        reader, writer = os.pipe()
+        xvfb = procs.start(["Xvfb", f":{number}", "-displayfd", str(writer), "-screen", "0", screen + "x24",
+                            "-nolisten", "tcp"],
+                           pass_fds=(writer,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        try:
+            with os.fdopen(reader, "rb", buffering=0) as stream:
+                display = ":" + read_line(stream, 20, "Xvfb display number")
+        except Failure:
+            # Another server took the number between the check and the start: Xvfb exits.
+            try:
+                xvfb.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                raise Failure("Xvfb started but did not report its display within 20 s") from None
+            continue
+        if not display_answers(number):
+            raise DisplayLost(f"Xvfb on {display} does not accept clients")
+        return display
+    raise Failure("no free X display number in 20..119")
 
 
 def start_session_bus(procs, env):
@@ -174,12 +228,15 @@ def first_feed_title(cli, server):
 class Tree:
     """The program's AT-SPI tree, read afresh on every look-up."""
 
-    def __init__(self, pyatspi, app_name):
+    def __init__(self, pyatspi, app_name, program=None):
         self.at = pyatspi
         self.app_name = app_name
         self.app = None
+        self.program = program
 
     def application(self):
+        if self.program is not None and self.program.poll() is not None:
+            raise Failure(f"the program ended with {self.program.returncode} before it was on the bus")
         desktop = self.at.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
@@ -319,7 +376,17 @@ def missing_tools():
 def run(program_bin, server_bin, cli, data, body, screen="1280x900", program_env=None, settings=None):
     """Starts the display, the buses, the service and the program (a fresh profile;
     `settings` lines go into its INI file), then calls body(tree, title, display).
-    Returns 0 when body returns, 1 on a Failure."""
+    Returns 0 when body returns, 1 on a Failure. A display that goes away before the
+    program reaches it (another server on a shared machine) gets one more try."""
+    for attempt in (1, 2):
+        try:
+            return run_once(program_bin, server_bin, cli, data, body, screen, program_env, settings)
+        except DisplayLost as lost:
+            print("FAIL:" if attempt == 2 else "retrying on a new display:", lost, file=sys.stderr)
+    return 1
+
+
+def run_once(program_bin, server_bin, cli, data, body, screen, program_env, settings):
     procs = Processes()
     work = tempfile.mkdtemp(prefix="tonvela-atspi-")
     try:
@@ -363,14 +430,19 @@ def run(program_bin, server_bin, cli, data, body, screen="1280x900", program_env
         import pyatspi
 
         try:
-            body(Tree(pyatspi, "tonvela"), title, env["DISPLAY"])
+            body(Tree(pyatspi, "tonvela", program), title, env["DISPLAY"])
         except Failure:
             if program.poll() is not None:
                 log("the program ended with", program.returncode)
             program_log.seek(0)
-            sys.stderr.write(program_log.read()[-4000:])
+            output = program_log.read()
+            sys.stderr.write(output[-4000:])
+            if "could not connect to display" in output:
+                raise DisplayLost(f"the program could not connect to {env['DISPLAY']}") from None
             raise
         return 0
+    except DisplayLost:
+        raise
     except Failure as failure:
         print("FAIL:", failure, file=sys.stderr)
         return 1
