@@ -27,14 +27,10 @@ Item {
             const list = AudioPlayerModel.pitchChips
             for (let i = 0; i < keys.count && i < list.length; ++i) {
                 const chip = keys.itemAt(i)
-                if (!chip || !list[i].selected)
-                    continue
-                let to = contentX
-                if (chip.x < to)
-                    to = chip.x
-                else if (chip.x + chip.width > to + width)
-                    to = chip.x + chip.width - width
-                contentX = Math.max(-leftMargin, Math.min(to, Math.max(-leftMargin, contentWidth + rightMargin - width)))
+                if (chip && list[i].selected) {
+                    FocusKeys.scrollIntoView(chip, chips, 0)
+                    return
+                }
             }
         }
         onWidthChanged: showLater.restart()

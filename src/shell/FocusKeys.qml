@@ -2,7 +2,8 @@ pragma Singleton
 import QtQuick
 
 // Whether the focused control wants a key itself, so that the page-wide
-// shortcuts (Space plays or pauses, the arrows seek) leave it alone.
+// shortcuts (Space plays or pauses, the arrows seek) leave it alone; and how
+// focus moves out of a list and scrolls into sight.
 QtObject {
     function isTextEntry(item): bool {
         return item instanceof TextInput || item instanceof TextEdit
@@ -45,6 +46,35 @@ QtObject {
         if (before)
             before.forceActiveFocus(Qt.BacktabFocusReason)
         event.accepted = true
+    }
+    // Scrolls `view` (a Flickable around `item`) just enough to show the item, keeping
+    // `margin` to the edge where it fits; one larger than the view only when wholly out.
+    function scrollIntoView(item, view, margin) {
+        const r = item.mapToItem(view, 0, 0, item.width, item.height)
+        const x = shifted(view.contentX, r.x, r.width, view.width, margin,
+                          view.originX - view.leftMargin,
+                          view.originX + view.contentWidth + view.rightMargin - view.width)
+        const y = shifted(view.contentY, r.y, r.height, view.height, margin,
+                          view.originY - view.topMargin,
+                          view.originY + view.contentHeight + view.bottomMargin - view.height)
+        if (x !== view.contentX)
+            view.contentX = x
+        if (y !== view.contentY)
+            view.contentY = y
+    }
+    // The new scroll position along one axis; `start` is the item's offset in the view.
+    function shifted(pos, start, size, length, margin, least, most) {
+        let to = pos
+        if (size <= length) {
+            const m = Math.min(margin, (length - size) / 2)
+            if (start < m)
+                to = pos + start - m
+            else if (start + size > length - m)
+                to = pos + start + size - length + m
+        } else if (start + size <= 0 || start >= length) {
+            to = pos + start
+        }
+        return Math.max(least, Math.min(to, Math.max(least, most)))
     }
     function holds(outer, item): bool {
         for (let i = item; i !== null; i = i.parent) {

@@ -127,9 +127,13 @@ RoutePage {
         // One Tab stop; the arrows move between the channels, Enter plays one here.
         activeFocusOnTab: true
         keyNavigationEnabled: true
-        Keys.onReturnPressed: if (currentIndex >= 0) screenState.playVideoItem(currentIndex)
-        Keys.onEnterPressed: if (currentIndex >= 0) screenState.playVideoItem(currentIndex)
-        Keys.onSpacePressed: if (currentIndex >= 0) screenState.playVideoItem(currentIndex)
+        function playCurrent() {
+            if (currentIndex >= 0)
+                screenState.playVideoItem(currentIndex)
+        }
+        Keys.onReturnPressed: playCurrent()
+        Keys.onEnterPressed: playCurrent()
+        Keys.onSpacePressed: playCurrent()
         onActiveFocusChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
         cellWidth: width / 2
         cellHeight: cellWidth / 1.2

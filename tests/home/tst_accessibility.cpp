@@ -336,11 +336,7 @@ private Q_SLOTS:
         w.api.setAnswer(QStringLiteral("fetch_media"), {{QStringLiteral("media"), BrowseJson::mediaRange(100, 30)}});
         QVERIFY(w.open(QStringLiteral("HomePage")));
         w.window->requestActivate();
-        QQuickItem *tabBar = nullptr;
-        for (QQuickItem *item : QuickTree::descendants(w.window->contentItem())) {
-            if (item->objectName() == u"tabBar")
-                tabBar = item;
-        }
+        QQuickItem *tabBar = QuickTree::find(w.window->contentItem(), u"tabBar"_s);
         QVERIFY(tabBar);
         QMetaObject::invokeMethod(tabBar, "tapped", Q_ARG(int, tab));
         // The list: the strip's cards or the listing itself.
