@@ -117,9 +117,9 @@ def wait_for(what, seconds, probe, step=0.25):
 
 
 def display_taken(number):
-    """Whether another X server holds this number. Its lock file may sit in another
-    /tmp (a container's) while its abstract socket, which clients try first, is
-    still seen here: Xvfb -displayfd checks only the lock file."""
+    """Whether another X server holds this number: by its lock file, its socket
+    file, or its abstract socket (which clients try first, and which a server
+    whose /tmp is another container's still holds here)."""
     if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
         return True
     probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
