@@ -232,8 +232,7 @@ private Q_SLOTS:
                                      QStringLiteral("backupEntry"), QStringLiteral("restoreEntry"),
                                      QStringLiteral("signUpEntry"), QStringLiteral("feedbackEntry"),
                                      QStringLiteral("termsEntry")}));
-        while (app.window->activeFocusItem()->objectName() != u"backupEntry")
-            QTest::keyClick(app.window, Qt::Key_Tab);
+        QVERIFY(QuickTree::tabTo(app.window, QStringLiteral("backupEntry"), int(order.size())));
         QTest::keyClick(app.window, Qt::Key_Return);
         QTRY_COMPARE(app.pageName(), QStringLiteral("LoginScreen"));
     }
