@@ -102,10 +102,11 @@ RoutePage {
                     width: Math.min(250, parent.width)
                     height: parent.height - 16
                     fillMode: Image.PreserveAspectFit
-                    // Decoded at the size shown, not the file's 1000 x 240.
+                    // Decoded at the size shown, not the file's 1000 x 240, and only once
+                    // laid out: before that its size is 0, which would decode it whole.
                     sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
                     sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
-                    source: Img.get("logo_tonvela.png")
+                    source: width > 0 && height > 0 ? Img.get("logo_tonvela.png") : ""
                     Accessible.name: "Tonvela"
                 }
             }

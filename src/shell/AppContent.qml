@@ -38,9 +38,11 @@ Item {
                        { routeName: AppShell.firstScreen })
     }
 
-    WaitingScreen {
+    // Made only while it shows: its serif title would load a font nothing else uses.
+    Loader {
         anchors.fill: parent
-        visible: !content.starting && AppStateNotifier.isLoading
+        active: !content.starting && AppStateNotifier.isLoading
+        sourceComponent: WaitingScreen {}
     }
 
     StackView {

@@ -21,6 +21,12 @@ Window {
 
     Behavior on color { ColorAnimation { duration: 200 } }
 
+    // The window clips to itself, which draws nothing differently: with the feed's
+    // clipped lists beside unclipped bars, every kind of drawing needed a second
+    // pipeline (with and without a scissor), each one more GL program that a
+    // software renderer compiles and keeps.
+    contentItem.clip: true
+
     onClosing: close => {
         AppShell.saveWindowGeometry(window.x, window.y, window.width, window.height)
         // Closing the window is the back action of the main window: it asks first.
