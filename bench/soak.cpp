@@ -447,7 +447,6 @@ int main(int argc, char **argv)
 {
     App::prepareProcess(); // as the program does
     QGuiApplication app(argc, argv);
-    const auto sharedGl = App::shareGlContexts();
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("tonvela-server URL"), QStringLiteral("url"));
@@ -465,9 +464,12 @@ int main(int argc, char **argv)
     const QDir out(parser.value(outOpt));
     QDir().mkpath(out.path());
 
+    // Outlives the window, as in the program.
+    std::shared_ptr<QOpenGLContext> sharedGl;
     ServiceWindow w(QUrl(parser.value(serverOpt)));
     if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 2;
+    sharedGl = App::shareGlContexts(w.window);
     w.window->resize(1100, 780);
     if (!QTest::qWaitFor([&] { return w.pageName() == u"HomePage"; }, 20000)) {
         std::fprintf(stderr, "the main window did not open\n");

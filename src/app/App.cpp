@@ -118,10 +118,43 @@ void prepareProcess()
 #endif
 }
 
-std::shared_ptr<QOpenGLContext> shareGlContexts()
+namespace {
+
+QOpenGLContext *contextOf(QQuickWindow *window)
+{
+    return static_cast<QOpenGLContext *>(
+        window->rendererInterface()->getResource(window, QSGRendererInterface::OpenGLContextResource));
+}
+
+} // namespace
+
+std::shared_ptr<QOpenGLContext> shareGlContexts(QQuickWindow *window)
 {
     if (QOpenGLContext::globalShareContext())
         return {};
+    // A window drawing with OpenGL lends its own context: a second one would hold a
+    // whole rasterizer's state for a web view most sessions never open.
+    if (window && QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL) {
+        const auto lend = [window] {
+            QOpenGLContext *own = contextOf(window);
+            if (!own || QOpenGLContext::globalShareContext())
+                return;
+            qt_gl_set_global_share_context(own);
+            // Nothing may be left pointing at it once the scene graph lets it go.
+            QObject::connect(
+                own, &QOpenGLContext::aboutToBeDestroyed, own,
+                [own] {
+                    if (QOpenGLContext::globalShareContext() == own)
+                        qt_gl_set_global_share_context(nullptr);
+                },
+                Qt::DirectConnection);
+        };
+        // On the render thread, where the context is made.
+        QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window, lend, Qt::DirectConnection);
+        if (window->isSceneGraphInitialized())
+            lend();
+        return {};
+    }
     auto *context = new QOpenGLContext;
     context->setFormat(QSurfaceFormat::defaultFormat());
     // Kept even when it cannot be made, as Qt keeps its own: without OpenGL the web
@@ -208,7 +241,7 @@ int run(int argc, char **argv)
     // Made once the window is mapped and before its first frame, whose context shares
     // with it: made by the application object, it would hold the window back by the
     // time the GL libraries take to load.
-    sharedGl = shareGlContexts();
+    sharedGl = shareGlContexts(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     StartupProbe::reportFirstFrameIfAsked(engine);
     StartupProbe::reportFeedShownIfAsked(engine);
     const int rc = app.exec();

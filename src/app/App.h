@@ -8,6 +8,7 @@ class SQLiteDbProvider;
 class Alerts;
 class ModelRegistry;
 class QOpenGLContext;
+class QQuickWindow;
 
 namespace App {
 // What must be set before the application object exists: the style, the
@@ -15,10 +16,11 @@ namespace App {
 // the allocator's threshold for returning large blocks.
 void prepareProcess();
 // The OpenGL context every window's context shares with, which the web engine
-// needs. Made once the first window is mapped and before its first frame; kept
-// until after the last window. Kept even when OpenGL is missing (the engine then
-// composites in software); null when one exists already.
-std::shared_ptr<QOpenGLContext> shareGlContexts();
+// needs. Given the first window, before its first frame, that window's own
+// context once it is made (null returned); otherwise one made here, kept until
+// after the last window, and kept even when OpenGL is missing (the engine then
+// composites in software). Null when one exists already.
+std::shared_ptr<QOpenGLContext> shareGlContexts(QQuickWindow *window = nullptr);
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);
 // Opens and closes an in-memory database so a broken SQLite fails before any screen.

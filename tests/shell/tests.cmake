@@ -4,3 +4,12 @@ tonvela_add_test(tst_deployment_settings SOURCES shell/tst_deployment_settings.c
 tonvela_add_test(tst_event_bus SOURCES shell/tst_event_bus.cpp)
 tonvela_add_test(tst_screen_awake SOURCES shell/tst_screen_awake.cpp LIBS Qt6::DBus)
 tonvela_add_test(tst_waiting_ends SOURCES shell/tst_waiting_ends.cpp)
+# The web engine's shared OpenGL context, under Xvfb with xcb: offscreen has no OpenGL here.
+find_program(TONVELA_XVFB_RUN xvfb-run)
+qt_add_executable(tst_shared_gl shell/tst_shared_gl.cpp)
+target_link_libraries(tst_shared_gl PRIVATE tonvela_testsupport Qt6::Test)
+if(TONVELA_XVFB_RUN)
+    add_test(NAME tst_shared_gl COMMAND ${TONVELA_ISOLATED} ${TONVELA_XVFB_RUN} -a -s "-screen 0 640x480x24"
+             env QT_QPA_PLATFORM=xcb $<TARGET_FILE:tst_shared_gl>)
+    set_tests_properties(tst_shared_gl PROPERTIES TIMEOUT 60)
+endif()

@@ -267,7 +267,7 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    // As the program does: the web engine shares the window's OpenGL context.
+    // Offscreen has no OpenGL window to lend its context: one is made, as the program would.
     const auto sharedGl = App::shareGlContexts();
     TestYoutubePlayer test;
     return QTest::qExec(&test, argc, argv);

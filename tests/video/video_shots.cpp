@@ -122,7 +122,6 @@ int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QGuiApplication app(argc, argv);
-    const auto sharedGl = App::shareGlContexts();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: tonvela-video-shots SERVER_URL OUT_DIR [WIDTHxHEIGHT]\n");
@@ -131,9 +130,12 @@ int main(int argc, char **argv)
     const QString out = args.at(2);
     const QStringList size = args.value(3, QStringLiteral("1100x780")).split(u'x');
 
+    // Outlives the window, as in the program.
+    std::shared_ptr<QOpenGLContext> sharedGl;
     ShotsWindow w(QUrl(args.at(1)));
     if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 1;
+    sharedGl = App::shareGlContexts(w.window);
     s_window = w.window;
     s_window->resize(size.value(0).toInt(), size.value(1).toInt());
     if (!QTest::qWaitFor([] { return find(QStringLiteral("HomePage")) != nullptr; }, 15000))
