@@ -7,6 +7,8 @@ Item {
     // A LiveStreams record.
     required property var stream
     signal tapped(var stream)
+    // False leaves the cover unasked for.
+    property bool loadPicture: true
 
     implicitHeight: 120
     height: 120
@@ -16,7 +18,7 @@ Item {
 
     CachedImage {
         anchors.fill: parent
-        source: tile.stream ? tile.stream.coverPhoto : ""
+        source: tile.stream && tile.loadPicture ? tile.stream.coverPhoto : ""
     }
     Rectangle {
         anchors.left: parent.left

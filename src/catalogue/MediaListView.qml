@@ -11,6 +11,8 @@ Column {
     required property var listModel
     property string title
     property string subtitle
+    // False leaves the cards' pictures unasked for (the home feed's strips below the fold).
+    property bool loadPictures: true
 
     spacing: 2
 
@@ -104,7 +106,7 @@ Column {
                 height: 200
                 y: 6
                 radius: 20
-                source: card.coverPhoto
+                source: strip.loadPictures ? card.coverPhoto : ""
             }
             MarqueeWidget {
                 id: cardTitle

@@ -9,6 +9,8 @@ Item {
     property real glyphSize: 24
     property color ground: "transparent"
     property real radius: 0
+    // False leaves the picture unasked for; the note stays hidden meanwhile.
+    property bool loadPicture: true
 
     readonly property var primaries: ["#F44336", "#E91E63", "#9C27B0", "#673AB7", "#3F51B5", "#2196F3",
         "#03A9F4", "#00BCD4", "#009688", "#4CAF50", "#8BC34A", "#CDDC39", "#FFEB3B", "#FFC107", "#FF9800",
@@ -34,6 +36,6 @@ Item {
         anchors.fill: parent
         visible: thumb.source.length > 0
         radius: thumb.radius
-        source: thumb.source
+        source: thumb.loadPicture ? thumb.source : ""
     }
 }

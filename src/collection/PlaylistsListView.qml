@@ -11,6 +11,8 @@ Column {
     // `playlists` records; at most `limit` of them are shown.
     property var playlists: []
     property int limit: 10
+    // False leaves the cards' pictures unasked for (below the home feed's fold).
+    property bool loadPictures: true
     readonly property var shown: {
         const out = []
         for (let i = 0; i < Math.min(strip.limit, strip.playlists.length); ++i)
@@ -87,6 +89,7 @@ Column {
                     glyphSize: 50
                     ground: "#e0e0e0"
                     source: summary.thumbnail
+                    loadPicture: strip.loadPictures
                 }
                 Text {
                     Accessible.role: Accessible.StaticText

@@ -19,6 +19,31 @@ Item {
         dashboardModel.loadItems()
     }
 
+    // A strip's pictures are asked for once the strip comes into view: a start that
+    // is not scrolled decodes and uploads only the covers it shows.
+    function revealStrips() {
+        const flick = scroll.contentItem as Flickable
+        // Until the feed is in, its strips are short placeholders stacked at the top.
+        if (!flick || dashboardModel.isLoading || dashboardModel.hasError)
+            return
+        const bottom = flick.contentY + flick.height
+        if (!latest.loadPictures && latest.y < bottom)
+            latest.loadPictures = true
+        if (!trending.loadPictures && trending.y < bottom)
+            trending.loadPictures = true
+        if (!playlistCards.loadPictures && playlistCards.y < bottom)
+            playlistCards.loadPictures = true
+        if (!favouriteCards.loadPictures && favouriteCards.y < bottom)
+            favouriteCards.loadPictures = true
+        if (!live.loadPictures && live.y < bottom)
+            live.loadPictures = true
+    }
+    Connections {
+        target: scroll.contentItem as Flickable
+        function onContentYChanged() { screen.revealStrips() }
+        function onHeightChanged() { screen.revealStrips() }
+    }
+
     // Made only while shown: the feed is usually in before the screen is built.
     Loader {
         anchors.fill: parent
@@ -45,10 +70,12 @@ Item {
         contentWidth: availableWidth
 
         Column {
+            id: sections
             width: scroll.availableWidth
             topPadding: 12
             bottomPadding: 12
             spacing: 15
+            onPositioningComplete: screen.revealStrips()
 
             CategoryListView {
                 objectName: "categoriesStrip"
@@ -56,14 +83,18 @@ Item {
                 listModel: dashboardModel.categories
             }
             MediaListView {
+                id: latest
                 objectName: "latestStrip"
+                loadPictures: false
                 width: parent.width
                 title: "Últimos Adicionados"
                 subtitle: "Novos Playbacks de todas as categorias"
                 listModel: dashboardModel.latestAudios
             }
             MediaListView {
+                id: trending
                 objectName: "trendingStrip"
+                loadPictures: false
                 width: parent.width
                 title: "Playbacks em Alta!"
                 subtitle: "Playbacks em Alta e Populares em Tonvela"
@@ -71,20 +102,26 @@ Item {
             }
             // The user's playlists and favourites, following their models.
             PlaylistsListView {
+                id: playlistCards
                 objectName: "playlistsStrip"
+                loadPictures: false
                 width: parent.width
                 playlists: PlaylistsModel.playlists
                 limit: 10
             }
             MediaListView {
+                id: favouriteCards
                 objectName: "favouritesStrip"
+                loadPictures: false
                 width: parent.width
                 title: "Meus Favoritos"
                 listModel: favourites.items
             }
             // The live channels; a tile opens the live player.
             LiveTvStrip {
+                id: live
                 objectName: "liveStrip"
+                loadPictures: false
                 width: parent.width
                 streams: dashboardModel.liveStreams
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tonvela
 
@@ -7,6 +8,8 @@ Column {
     id: strip
     // LiveStreams records.
     property var streams: []
+    // False leaves the tiles' pictures unasked for (below the home feed's fold).
+    property bool loadPictures: true
     visible: streams.length > 0
     spacing: 6
 
@@ -45,6 +48,7 @@ Column {
             objectName: "liveTile"
             width: 200
             stream: modelData
+            loadPicture: strip.loadPictures
             onTapped: function(stream) { VideoRoutes.openLive(strip.streams, stream) }
             // The list hands its focus to the current channel.
             FocusRing {}

@@ -256,6 +256,44 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(favourites).contains(QStringLiteral("Nenhum item para exibir")));
     }
 
+    // A strip below the fold asks for no pictures until it is scrolled to.
+    void feedPicturesBelowFold()
+    {
+        Window w;
+        const auto asked = [&w](const char *file) {
+            for (const auto &r : w.server.requests) {
+                if (r.path.endsWith(file))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(w.load());
+        w.window->resize(1100, 600);
+        QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        QQuickItem *sections = find(w.page(), QStringLiteral("dashboardSections"));
+        QTRY_VERIFY(shown(sections));
+        // Asked for in the same pass as the latest strip's would have been.
+        QTRY_VERIFY(asked("/c30.jpg"));
+        QTRY_VERIFY(asked("/c32.jpg"));
+        QVERIFY(!asked("/c50.jpg"));
+        QVERIFY(!asked("/l.jpg"));
+
+        QQuickItem *flick = sections->property("contentItem").value<QQuickItem *>();
+        QQuickItem *trending = find(sections, QStringLiteral("trendingStrip"));
+        QQuickItem *live = find(sections, QStringLiteral("liveStrip"));
+        QVERIFY(flick && trending && live);
+        flick->setProperty("contentY", trending->y() - flick->height() + 10);
+        QTRY_VERIFY(asked("/c50.jpg"));
+        QVERIFY(!asked("/l.jpg"));
+        flick->setProperty("contentY", live->y());
+        QTRY_VERIFY(asked("/l.jpg"));
+        // Scrolled back, nothing is let go of or asked for again.
+        const qsizetype before = w.server.requests.size();
+        flick->setProperty("contentY", 0);
+        QTest::qWait(100);
+        QCOMPARE(w.server.requests.size(), before);
+    }
+
     // The listing tab: header row, tiles, footer texts, a failed later page.
     void listingTab()
     {
