@@ -27,16 +27,10 @@ Item {
         if (!flick || dashboardModel.isLoading || dashboardModel.hasError)
             return
         const bottom = flick.contentY + flick.height
-        if (!latest.loadPictures && latest.y < bottom)
-            latest.loadPictures = true
-        if (!trending.loadPictures && trending.y < bottom)
-            trending.loadPictures = true
-        if (!playlistCards.loadPictures && playlistCards.y < bottom)
-            playlistCards.loadPictures = true
-        if (!favouriteCards.loadPictures && favouriteCards.y < bottom)
-            favouriteCards.loadPictures = true
-        if (!live.loadPictures && live.y < bottom)
-            live.loadPictures = true
+        for (const strip of [latest, trending, playlistCards, favouriteCards, live]) {
+            if (!strip.loadPictures && strip.y < bottom)
+                strip.loadPictures = true
+        }
     }
     Connections {
         target: scroll.contentItem as Flickable
@@ -70,7 +64,6 @@ Item {
         contentWidth: availableWidth
 
         Column {
-            id: sections
             width: scroll.availableWidth
             topPadding: 12
             bottomPadding: 12
