@@ -26,6 +26,12 @@ Item {
         // Until the feed is in, its strips are short placeholders stacked at the top.
         if (!flick || dashboardModel.isLoading || dashboardModel.hasError)
             return
+        // And until the column has sized them, they all sit at the top.
+        for (let i = 0; i < sections.children.length; ++i) {
+            const child = sections.children[i]
+            if (child.visible && child.height <= 0)
+                return
+        }
         const bottom = flick.contentY + flick.height
         for (const strip of [latest, trending, playlistCards, favouriteCards, live]) {
             if (!strip.loadPictures && strip.y < bottom)
@@ -64,6 +70,7 @@ Item {
         contentWidth: availableWidth
 
         Column {
+            id: sections
             width: scroll.availableWidth
             topPadding: 12
             bottomPadding: 12

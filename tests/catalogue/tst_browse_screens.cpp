@@ -7,6 +7,7 @@
 
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
+#include "home/HomeFeedPrefetch.h"
 #include "library/SQLiteDbProvider.h"
 #include "support/FakeAudioOutput.h"
 #include "player/AudioPlayerModel.h"
@@ -256,9 +257,17 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(favourites).contains(QStringLiteral("Nenhum item para exibir")));
     }
 
-    // A strip below the fold asks for no pictures until it is scrolled to.
+    // A strip below the fold asks for no pictures until it is scrolled to, whether
+    // the feed was in before the screen was built (as at start) or came after.
+    void feedPicturesBelowFold_data()
+    {
+        QTest::addColumn<bool>("prefetched");
+        QTest::newRow("feed asked for while the window loads") << true;
+        QTest::newRow("feed asked for by the screen") << false;
+    }
     void feedPicturesBelowFold()
     {
+        QFETCH(bool, prefetched);
         Window w;
         const auto asked = [&w](const char *file) {
             for (const auto &r : w.server.requests) {
@@ -267,9 +276,16 @@ private Q_SLOTS:
             }
             return false;
         };
+        if (prefetched) {
+            w.registry->get<AppShell>()->getFirstScreen();
+            auto *prefetch = w.registry->get<HomeFeedPrefetch>();
+            prefetch->start();
+            QTRY_VERIFY(prefetch->hasAnswer());
+        }
         QVERIFY(w.load());
         w.window->resize(1100, 600);
         QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
+        QCOMPARE(w.requests(QStringLiteral("discover")), 1);
         QQuickItem *sections = find(w.page(), QStringLiteral("dashboardSections"));
         QTRY_VERIFY(shown(sections));
         // Asked for in the same pass as the latest strip's would have been.
