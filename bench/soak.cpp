@@ -11,6 +11,7 @@
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
 #include "app/App.h"
+#include "shell/HeapTrim.h"
 #include "player/AudioPlayerModel.h"
 #include "shell/Preferences.h"
 #include "support/ServiceWindow.h"
@@ -466,6 +467,7 @@ int main(int argc, char **argv)
 
     // Outlives the window, as in the program.
     std::shared_ptr<QOpenGLContext> sharedGl;
+    HeapTrim heapTrim;
     ServiceWindow w(QUrl(parser.value(serverOpt)));
     if (!w.load([&w](QQmlEngine &e) { ImageCacheFactory::install(e, w.imageCache); }))
         return 2;

@@ -1,6 +1,7 @@
 #include "api/CoverImageProvider.h"
 
 #include "api/ImageCache.h"
+#include "shell/HeapTrim.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -38,6 +39,8 @@ public:
             m_reply->abort();
             m_reply->deleteLater();
         }
+        // Decoding leaves freed blocks in the loading thread's heap.
+        HeapTrim::requestSoon();
     }
 
     QQuickTextureFactory *textureFactory() const override

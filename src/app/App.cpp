@@ -12,6 +12,7 @@
 #include "shell/AppShell.h"
 #include "shell/AppStateNotifier.h"
 #include "shell/DeploymentSettings.h"
+#include "shell/HeapTrim.h"
 #include "shell/Logging.h"
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
@@ -230,6 +231,8 @@ int run(int argc, char **argv)
 
     // Outlives the engine: the window's context shares with it.
     std::shared_ptr<QOpenGLContext> sharedGl;
+    // Outlives the engine, whose picture threads ask it for trims.
+    HeapTrim heapTrim;
     QQmlApplicationEngine engine;
     ImageCacheFactory::install(engine, imageCache);
     // The module's QML files live under qrc:/Tonvela/.
