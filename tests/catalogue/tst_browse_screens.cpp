@@ -285,12 +285,13 @@ private Q_SLOTS:
         QVERIFY(w.load());
         w.window->resize(1100, 600);
         QTRY_COMPARE(w.pageName(), QStringLiteral("HomePage"));
-        QCOMPARE(w.requests(QStringLiteral("discover")), 1);
         QQuickItem *sections = find(w.page(), QStringLiteral("dashboardSections"));
         QTRY_VERIFY(shown(sections));
         // Asked for in the same pass as the latest strip's would have been.
         QTRY_VERIFY(asked("/c30.jpg"));
         QTRY_VERIFY(asked("/c32.jpg"));
+        // A prefetched feed is the one shown, not asked for again.
+        QCOMPARE(w.requests(QStringLiteral("discover")), 1);
         QVERIFY(!asked("/c50.jpg"));
         QVERIFY(!asked("/l.jpg"));
 
