@@ -21,10 +21,13 @@ Item {
 
     // A strip's pictures are asked for once the strip comes into view: a start that
     // is not scrolled decodes and uploads only the covers it shows.
+    readonly property bool stripsRevealed: latest.loadPictures && trending.loadPictures
+                                           && playlistCards.loadPictures && favouriteCards.loadPictures
+                                           && live.loadPictures
     function revealStrips() {
         const flick = scroll.contentItem as Flickable
         // Until the feed is in, its strips are short placeholders stacked at the top.
-        if (!flick || dashboardModel.isLoading || dashboardModel.hasError)
+        if (!flick || stripsRevealed || dashboardModel.isLoading || dashboardModel.hasError)
             return
         // And until the column has sized them, they all sit at the top.
         for (let i = 0; i < sections.children.length; ++i) {
@@ -38,8 +41,10 @@ Item {
                 strip.loadPictures = true
         }
     }
+    // Scrolling costs nothing once every strip has its pictures.
     Connections {
         target: scroll.contentItem as Flickable
+        enabled: !screen.stripsRevealed
         function onContentYChanged() { screen.revealStrips() }
         function onHeightChanged() { screen.revealStrips() }
     }
