@@ -11,8 +11,8 @@
 #include "api/HttpApiClient.h"
 #include "api/ImageCache.h"
 #include "app/App.h"
-#include "shell/HeapTrim.h"
 #include "player/AudioPlayerModel.h"
+#include "shell/HeapTrim.h"
 #include "shell/Preferences.h"
 #include "support/ServiceWindow.h"
 

@@ -229,7 +229,7 @@ int run(int argc, char **argv)
     // The home feed is asked for while the window loads, not once it is built.
     registry.get<HomeFeedPrefetch>()->start();
 
-    // Outlives the engine: the window's context shares with it.
+    // Outlives the engine; set only where no OpenGL window can lend its context.
     std::shared_ptr<QOpenGLContext> sharedGl;
     // Outlives the engine, whose picture threads ask it for trims.
     HeapTrim heapTrim;
@@ -241,9 +241,8 @@ int run(int argc, char **argv)
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(2); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
-    // Made once the window is mapped and before its first frame, whose context shares
-    // with it: made by the application object, it would hold the window back by the
-    // time the GL libraries take to load.
+    // Asked once the window is mapped and before its first frame: the window lends its
+    // own context once it is made (no second one to load the GL libraries for).
     sharedGl = shareGlContexts(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     StartupProbe::reportFirstFrameIfAsked(engine);
     StartupProbe::reportFeedShownIfAsked(engine);

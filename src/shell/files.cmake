@@ -5,8 +5,8 @@ list(APPEND TONVELA_SOURCES
     shell/AppTheme.cpp shell/AppTheme.h
     shell/DeploymentSettings.cpp shell/DeploymentSettings.h
     shell/DialogAlerts.cpp shell/DialogAlerts.h
-    shell/HeapTrim.cpp shell/HeapTrim.h
     shell/EventBus.cpp shell/EventBus.h
+    shell/HeapTrim.cpp shell/HeapTrim.h
     shell/Img.cpp shell/Img.h
     shell/Logging.cpp shell/Logging.h
     shell/ModelRegistry.cpp shell/ModelRegistry.h
