@@ -18,6 +18,8 @@ PACKAGES=(
   libbenchmark-dev
   # the audio output drives playbin (headers); the pitch element comes with gstreamer1.0-plugins-bad
   libgstreamer1.0-dev
+  # GStreamer's HTTP source runs on libsoup 2.4 (libsoup 3.2 crashes on cancelled DASH downloads)
+  libsoup2.4-1
   # the embedded YouTube player (loaded only when a YouTube item opens)
   qt6-webengine-dev qml6-module-qtwebengine
   # bench_downloads compares the downloader with curl

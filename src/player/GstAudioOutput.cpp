@@ -2,6 +2,7 @@
 
 #include "player/QtAudioOutput.h"
 #include "shell/Logging.h"
+#include "shell/MediaHttp.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -233,6 +234,7 @@ bool GstAudioOutput::ensurePipeline()
         connect(m_fallback, &AudioOutput::stateChanged, this, &AudioOutput::stateChanged);
         return false;
     };
+    MediaHttp::preferLibsoup2();
     if (!available())
         return fallBack("an element is missing");
 

@@ -2,6 +2,7 @@
 
 #include "player/ClickTrack.h"
 #include "shell/Logging.h"
+#include "shell/MediaHttp.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -40,6 +41,7 @@ void QtAudioOutput::ensurePlayer()
 {
     if (m_player)
         return;
+    MediaHttp::preferLibsoup2();
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
     m_player->setAudioOutput(m_audio);

@@ -9,6 +9,7 @@ list(APPEND TONVELA_SOURCES
     shell/HeapTrim.cpp shell/HeapTrim.h
     shell/Img.cpp shell/Img.h
     shell/Logging.cpp shell/Logging.h
+    shell/MediaHttp.cpp shell/MediaHttp.h
     shell/ModelRegistry.cpp shell/ModelRegistry.h
     shell/MyColors.cpp shell/MyColors.h
     shell/Navigator.h

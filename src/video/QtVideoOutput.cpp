@@ -1,6 +1,7 @@
 #include "video/QtVideoOutput.h"
 
 #include "shell/Logging.h"
+#include "shell/MediaHttp.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -16,6 +17,7 @@ constexpr int stallMs = 30000;
 
 QtVideoOutput::QtVideoOutput(QObject *parent) : VideoOutput(parent)
 {
+    MediaHttp::preferLibsoup2();
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
     m_player->setAudioOutput(m_audio);

@@ -2,6 +2,7 @@
 // on loopback: the service's MP4, HLS and DASH videos and a downloaded MP4
 // give frames that are not blank and move on; a broken address, a 404 and an
 // HLS playlist whose segments are missing end in the error text, never hang.
+// Leaving a DASH video while its pieces download never crashes.
 #include "ServerHarness.h"
 #include "support/LoopbackServer.h"
 #include "video/QtVideoOutput.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <memory>
 
 namespace {
 
@@ -133,6 +136,29 @@ private Q_SLOTS:
         // A second later the picture has moved on (the seeded videos animate).
         QTRY_VERIFY_WITH_TIMEOUT(p.latestAt >= p.firstAt + 1000 && difference(p.first, p.latest) > 1.0, 30000);
         QVERIFY(p.output.playing());
+    }
+
+    // Tearing down or seeking an adaptive stream cancels downloads in flight;
+    // libsoup 3.2 crashes when such a cancel meets an arriving answer (about
+    // one teardown in sixty on loopback), so pipelines run on libsoup 2.4.
+    void leavingDashWhileItDownloads()
+    {
+        const QString file = seeded(QStringLiteral("index.mpd"));
+        QVERIFY(!file.isEmpty());
+        const QUrl source(server.base() + mediaPath(file));
+        for (int round = 0; round < 20; ++round) {
+            auto p = std::make_unique<Playing>(source);
+            QTRY_VERIFY_WITH_TIMEOUT(!p->first.isNull(), 30000);
+            if (round % 4 == 1)
+                p->output.seek(p->output.position() + 2000);
+            QTest::qWait((round * 137) % 900);
+            p.reset();
+        }
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QString loaded = QString::fromLatin1(maps.readAll());
+        QVERIFY2(loaded.contains(QStringLiteral("libsoup-2.4.so")), "the HTTP source is not on libsoup 2.4");
+        QVERIFY(!loaded.contains(QStringLiteral("libsoup-3.0.so")));
     }
 
     void brokenSourcesEndInTheErrorText_data()
