@@ -14,4 +14,5 @@ list(APPEND TONVELA_SOURCES
     api/LiveStreams.cpp api/LiveStreams.h
     api/Media.cpp api/Media.h
     api/MediaListReader.cpp api/MediaListReader.h
+    api/MediaRoles.cpp api/MediaRoles.h
 )

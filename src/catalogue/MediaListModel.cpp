@@ -1,5 +1,6 @@
 #include "catalogue/MediaListModel.h"
 
+#include "api/MediaRoles.h"
 #include "player/MediaOpening.h"
 
 MediaListModel::MediaListModel(ModelRegistry *registry, QObject *parent)
@@ -16,35 +17,12 @@ QVariant MediaListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Media &m = m_items.at(index.row());
-    switch (role) {
-    case MediaRole:
-        return QVariant::fromValue(m);
-    case IdRole:
-        return m.id;
-    case Qt::DisplayRole:
-    case TitleRole:
-        return m.title;
-    case CategoryRole:
-        return m.category;
-    case CoverPhotoRole:
-        return m.coverPhoto;
-    case MediaTypeRole:
-        return m.mediaType;
-    case DurationRole:
-        return m.duration;
-    case ViewsCountRole:
-        return m.viewsCount;
-    default:
-        return {};
-    }
+    return MediaRoles::data(m_items.at(index.row()), role);
 }
 
 QHash<int, QByteArray> MediaListModel::roleNames() const
 {
-    return {{MediaRole, "media"},           {IdRole, "mediaId"},          {TitleRole, "title"},
-            {CategoryRole, "category"},     {CoverPhotoRole, "coverPhoto"}, {MediaTypeRole, "mediaType"},
-            {DurationRole, "duration"},     {ViewsCountRole, "viewsCount"}};
+    return MediaRoles::names();
 }
 
 void MediaListModel::setItems(const QList<Media> &items)

@@ -17,17 +17,6 @@ class MediaListModel : public QAbstractListModel
     QML_UNCREATABLE("owned by a screen model")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role {
-        MediaRole = Qt::UserRole + 1,
-        IdRole,
-        TitleRole,
-        CategoryRole,
-        CoverPhotoRole,
-        MediaTypeRole,
-        DurationRole,
-        ViewsCountRole,
-    };
-
     explicit MediaListModel(ModelRegistry *registry, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -14,17 +14,6 @@ class PlaylistEntriesModel : public QAbstractListModel
     QML_UNCREATABLE("owned by the playlist screen's state")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role {
-        MediaRole = Qt::UserRole + 1,
-        IdRole,
-        TitleRole,
-        CategoryRole,
-        CoverPhotoRole,
-        MediaTypeRole,
-        DurationRole,
-        ViewsCountRole,
-    };
-
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex &parent = {}) const override;
