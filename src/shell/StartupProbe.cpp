@@ -59,13 +59,20 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// Pictures under `root` inside the window (those scrolled out of it are not on
-// screen): how many are shown, and whether any is still loading.
-void countImages(QQuickItem *root, const QRectF &window, int *ready, bool *loading)
+// Pictures under `root` inside `shown` (a scene rectangle): how many are shown,
+// and whether any is still loading. A strip in it that has not asked for its
+// pictures yet counts as loading.
+void countImages(QQuickItem *root, const QRectF &shown, int *ready, bool *loading)
 {
     if (!root->isVisible())
         return;
-    if (root->inherits("QQuickImage") && root->mapRectToScene(root->boundingRect()).intersects(window)) {
+    const bool onScreen = root->mapRectToScene(root->boundingRect()).intersects(shown);
+    const QVariant asked = root->property("loadPictures");
+    if (onScreen && asked.isValid() && !asked.toBool()) {
+        *loading = true;
+        return;
+    }
+    if (root->inherits("QQuickImage") && onScreen) {
         const int status = root->property("status").toInt();
         if (status == 1)
             ++*ready;
@@ -73,7 +80,7 @@ void countImages(QQuickItem *root, const QRectF &window, int *ready, bool *loadi
             *loading = true;
     }
     for (QQuickItem *child : root->childItems())
-        countImages(child, window, ready, loading);
+        countImages(child, shown, ready, loading);
 }
 
 } // namespace
@@ -109,36 +116,48 @@ void reportFeedShownIfAsked(QQmlApplicationEngine &engine)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (qgetenv("TONVELA_FEED_SHOWN_EXIT") != "1" || !window)
         return;
-    // Set once the feed is there: the next frame swapped shows it.
-    auto shown = std::make_shared<bool>(false);
+    // Set once the feed is there. The frame that shows it is the next one synchronized
+    // after that, not the next one swapped: a frame synchronized just before may still be
+    // rendering when the last cover turns ready.
+    auto armed = std::make_shared<std::atomic_bool>(false);
     auto *poll = new QTimer(window);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, window, [window, poll, shown] {
+    QObject::connect(poll, &QTimer::timeout, window, [window, poll, armed] {
         QQuickItem *sections = findItem(window->contentItem(), QStringLiteral("dashboardSections"));
         int ready = 0;
         bool loading = false;
-        if (sections && sections->isVisible())
-            countImages(sections, QRectF(0, 0, window->width(), window->height()), &ready, &loading);
+        if (sections && sections->isVisible()) {
+            // What the feed's scroll view shows: the window's bars cover the rest of it.
+            const QRectF shown = sections->mapRectToScene(sections->boundingRect())
+                                     .intersected(QRectF(0, 0, window->width(), window->height()));
+            countImages(sections, shown, &ready, &loading);
+        }
         if (ready == 0 || loading)
             return;
         poll->stop();
-        *shown = true;
+        armed->store(true);
         window->update();
     });
     poll->start();
     printAtFirstFrame(window, false, false);
+    // Both on the render thread, in order, for the same frame.
+    auto inThisFrame = std::make_shared<bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [armed, inThisFrame] { *inThisFrame = armed->exchange(false) || *inThisFrame; },
+        Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [shown] {
-            if (!*shown)
+        [inThisFrame] {
+            if (!*inThisFrame)
                 return;
-            *shown = false;
+            *inThisFrame = false;
             std::printf("feed-shown rss_kb=%ld hwm_kb=%ld\n", statusKb("VmRSS:"), statusKb("VmHWM:"));
             std::fflush(stdout);
             // Not quit(): the main window would ask whether to leave.
-            QCoreApplication::exit(0);
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
 }
 
 } // namespace StartupProbe
