@@ -108,6 +108,13 @@ void prepareProcess()
     // pixels, and the one window is all that draws them (a second window could not).
     if (!qEnvironmentVariableIsSet("QSG_TRANSIENT_IMAGES"))
         qputenv("QSG_TRANSIENT_IMAGES", "1");
+    // Mesa's software rasterizer compiles a shader for each kind of drawing it meets,
+    // with LLVM's optimisation passes by default: at a cold start about a third of
+    // the time to the home feed, and a stall at the first showing of each screen.
+    // Without the passes it compiles in about half the time; frames cost about a
+    // millisecond more. Only Mesa's LLVM back end reads it.
+    if (!qEnvironmentVariableIsSet("GALLIVM_PERF"))
+        qputenv("GALLIVM_PERF", "nopt");
 #ifdef __GLIBC__
     // glibc raises its mmap threshold to the size of every large block freed, so
     // after a few covers, player backgrounds and audio buffers such blocks come
