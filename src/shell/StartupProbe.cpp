@@ -5,7 +5,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -116,42 +115,36 @@ void reportFeedShownIfAsked(QQmlApplicationEngine &engine)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (qgetenv("TONVELA_FEED_SHOWN_EXIT") != "1" || !window)
         return;
-    // Set once the feed is there. The frame that shows it is the next one synchronized
-    // after that, not the next one swapped: a frame synchronized just before may still be
-    // rendering when the last cover turns ready.
-    auto armed = std::make_shared<std::atomic_bool>(false);
-    auto *poll = new QTimer(window);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, window, [window, poll, armed] {
-        QQuickItem *sections = findItem(window->contentItem(), QStringLiteral("dashboardSections"));
-        int ready = 0;
-        bool loading = false;
-        if (sections && sections->isVisible()) {
+    printAtFirstFrame(window, false, false);
+    // Judged at each synchronization, on the render thread while the GUI thread waits
+    // (as the scene graph reads the items then): the frame synchronized with every
+    // cover ready is the one that shows them. Its swap follows on the same thread.
+    enum class Feed { Waiting, InThisFrame, Reported };
+    auto feed = std::make_shared<Feed>(Feed::Waiting);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [window, feed] {
+            if (*feed != Feed::Waiting)
+                return;
+            QQuickItem *sections = findItem(window->contentItem(), QStringLiteral("dashboardSections"));
+            if (!sections || !sections->isVisible())
+                return;
             // What the feed's scroll view shows: the window's bars cover the rest of it.
             const QRectF shown = sections->mapRectToScene(sections->boundingRect())
                                      .intersected(QRectF(0, 0, window->width(), window->height()));
+            int ready = 0;
+            bool loading = false;
             countImages(sections, shown, &ready, &loading);
-        }
-        if (ready == 0 || loading)
-            return;
-        poll->stop();
-        armed->store(true);
-        window->update();
-    });
-    poll->start();
-    printAtFirstFrame(window, false, false);
-    // Both on the render thread, in order, for the same frame.
-    auto inThisFrame = std::make_shared<bool>(false);
-    QObject::connect(
-        window, &QQuickWindow::beforeSynchronizing, window,
-        [armed, inThisFrame] { *inThisFrame = armed->exchange(false) || *inThisFrame; },
+            if (ready > 0 && !loading)
+                *feed = Feed::InThisFrame;
+        },
         Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [inThisFrame] {
-            if (!*inThisFrame)
+        [feed] {
+            if (*feed != Feed::InThisFrame)
                 return;
-            *inThisFrame = false;
+            *feed = Feed::Reported;
             std::printf("feed-shown rss_kb=%ld hwm_kb=%ld\n", statusKb("VmRSS:"), statusKb("VmHWM:"));
             std::fflush(stdout);
             // Not quit(): the main window would ask whether to leave.

@@ -11,7 +11,7 @@ void reportFirstFrameIfAsked(QQmlApplicationEngine &engine);
 
 // TONVELA_FEED_SHOWN_EXIT=1 prints "first-frame" at the first frame, then
 // "feed-shown rss_kb=R hwm_kb=H" at the first frame that shows the home feed's
-// strips with no cover on screen still loading (R the resident set then, H its peak),
-// and quits.
+// strips with no cover on screen still loading or still to be asked for (R the
+// resident set then, H its peak), and quits.
 void reportFeedShownIfAsked(QQmlApplicationEngine &engine);
 } // namespace StartupProbe
