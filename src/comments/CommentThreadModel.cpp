@@ -216,40 +216,49 @@ void CommentThreadModel::loadComments()
 QCoro::Task<void> CommentThreadModel::fetchComments()
 {
     QPointer<CommentThreadModel> self(this);
-    const quint64 generation = ++m_generation;
+    ++m_generation;
     // A page still on its way belongs to the list being replaced.
     if (m_loadingMore) {
         m_loadingMore = false;
         Q_EMIT loadingMoreChanged();
     }
-    if (!api()) {
-        setCommentsFetchError();
+    std::optional<Result<QList<ThreadRow>>> rows = co_await fetchPage(0, "comments page");
+    if (!self || !rows)
         co_return;
-    }
-    auto pending = requestPage(0, userEmail());
+    if (*rows)
+        setComments(**rows);
+    else
+        setCommentsFetchError();
+}
+
+QCoro::Task<std::optional<Result<QList<ThreadRow>>>> CommentThreadModel::fetchPage(qint64 fromId, const char *what)
+{
+    QPointer<CommentThreadModel> self(this);
+    const quint64 generation = m_generation;
+    const auto failed = [](QString message) { return Result<QList<ThreadRow>>(Error{std::move(message)}); };
+    if (!api())
+        co_return failed(QStringLiteral("no service"));
+    auto pending = requestPage(fromId, userEmail());
     ApiResult<CommentsPage> page = co_await std::move(pending);
     if (!self || generation != m_generation)
-        co_return;
-    if (!page) {
-        setCommentsFetchError();
-        co_return;
-    }
+        co_return std::nullopt;
+    if (!page)
+        co_return failed(page.error().message);
     const bool hasMore = page->hasMore;
     QFuture<Result<QList<ThreadRow>>> parsed = QtConcurrent::run(&CommentThreadModel::parseComments,
                                                                  page->comments, m_map);
     Result<QList<ThreadRow>> rows = co_await parsed;
     if (!self || generation != m_generation)
-        co_return;
+        co_return std::nullopt;
     if (!rows) {
-        qCWarning(lcCatalogue).noquote() << "comments page =" << rows.error().message;
-        setCommentsFetchError();
-        co_return;
+        qCWarning(lcCatalogue).noquote() << what << "=" << rows.error().message;
+        co_return rows;
     }
     if (m_hasMore != hasMore) {
         m_hasMore = hasMore;
         Q_EMIT hasMoreChanged();
     }
-    setComments(*rows);
+    co_return rows;
 }
 
 void CommentThreadModel::setComments(const QList<ThreadRow> &rows)
@@ -285,35 +294,13 @@ void CommentThreadModel::loadMoreComments()
 QCoro::Task<void> CommentThreadModel::fetchMoreComments()
 {
     QPointer<CommentThreadModel> self(this);
-    const quint64 generation = m_generation;
-    if (!api()) {
+    std::optional<Result<QList<ThreadRow>>> rows = co_await fetchPage(m_rows.first().id, "older comments");
+    if (!self || !rows)
+        co_return;
+    if (*rows)
+        setMoreArticles(**rows);
+    else
         loadMoreCommentsError();
-        co_return;
-    }
-    auto pending = requestPage(m_rows.first().id, userEmail());
-    ApiResult<CommentsPage> page = co_await std::move(pending);
-    if (!self || generation != m_generation)
-        co_return;
-    if (!page) {
-        loadMoreCommentsError();
-        co_return;
-    }
-    const bool hasMore = page->hasMore;
-    QFuture<Result<QList<ThreadRow>>> parsed = QtConcurrent::run(&CommentThreadModel::parseComments,
-                                                                 page->comments, m_map);
-    Result<QList<ThreadRow>> rows = co_await parsed;
-    if (!self || generation != m_generation)
-        co_return;
-    if (!rows) {
-        qCWarning(lcCatalogue).noquote() << "older comments =" << rows.error().message;
-        loadMoreCommentsError();
-        co_return;
-    }
-    if (m_hasMore != hasMore) {
-        m_hasMore = hasMore;
-        Q_EMIT hasMoreChanged();
-    }
-    setMoreArticles(*rows);
 }
 
 void CommentThreadModel::setMoreArticles(const QList<ThreadRow> &rows)

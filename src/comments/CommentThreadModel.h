@@ -175,6 +175,9 @@ protected:
 private:
     QCoro::Task<void> fetchComments();
     QCoro::Task<void> fetchMoreComments();
+    // One page from `fromId` (0: the newest), parsed; hasMore follows it. Nothing when
+    // the list was replaced (or the model went) meanwhile; `what` names it in the log.
+    QCoro::Task<std::optional<Result<QList<ThreadRow>>>> fetchPage(qint64 fromId, const char *what);
     QCoro::Task<void> constructComment(QString text);
     QCoro::Task<void> confirmDelete(qint64 id, int index);
     void setComments(const QList<ThreadRow> &rows);
