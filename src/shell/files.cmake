@@ -9,7 +9,7 @@ list(APPEND TONVELA_SOURCES
     shell/HeapTrim.cpp shell/HeapTrim.h
     shell/Img.cpp shell/Img.h
     shell/Logging.cpp shell/Logging.h
-    shell/MediaHttp.cpp shell/MediaHttp.h
+    shell/MediaLibrary.cpp shell/MediaLibrary.h
     shell/ModelRegistry.cpp shell/ModelRegistry.h
     shell/MyColors.cpp shell/MyColors.h
     shell/Navigator.h
@@ -30,6 +30,10 @@ list(APPEND TONVELA_SOURCES
     shell/Toasts.h
     shell/UserStore.h
     shell/Userdata.h
+)
+# Used only by the media outputs: in the media module (src/CMakeLists.txt).
+list(APPEND TONVELA_MEDIA_SOURCES
+    shell/MediaHttp.cpp shell/MediaHttp.h
 )
 list(APPEND TONVELA_QML_FILES
     shell/AppContent.qml

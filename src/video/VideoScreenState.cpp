@@ -4,7 +4,7 @@
 #include "shell/ModelRegistry.h"
 #include "shell/RouteArguments.h"
 #include "shell/ScreenAwake.h"
-#include "video/QtVideoOutput.h"
+#include "video/VideoOutputs.h"
 #include "video/YoutubeEmbed.h"
 
 #include <QUrlQuery>
@@ -86,7 +86,7 @@ void VideoScreenState::showEntry(const QString &videoArea, const QUrl &source, c
     m_videoArea = videoArea;
     m_youtubeId = youtubeId;
     if (videoArea == QLatin1String("output")) {
-        m_output = factory() ? factory()(this) : new QtVideoOutput(this);
+        m_output = factory() ? factory()(this) : VideoOutputs::make(this);
         if (m_surface)
             m_output->setSurface(m_surface);
         // No screen saver while a video plays on this screen.

@@ -1,12 +1,16 @@
 list(APPEND TONVELA_SOURCES
     video/LiveTVPlayerState.cpp video/LiveTVPlayerState.h
-    video/QtVideoOutput.cpp video/QtVideoOutput.h
     video/RelatedLists.cpp video/RelatedLists.h
     video/VideoOutput.h
+    video/VideoOutputs.cpp video/VideoOutputs.h
     video/VideoPlayerState.cpp video/VideoPlayerState.h
     video/VideoRoutes.cpp video/VideoRoutes.h
     video/VideoScreenState.cpp video/VideoScreenState.h
     video/YoutubeEmbed.cpp video/YoutubeEmbed.h
+)
+# Over Qt Multimedia: in the media module (src/CMakeLists.txt).
+list(APPEND TONVELA_MEDIA_SOURCES
+    video/QtVideoOutput.cpp video/QtVideoOutput.h
 )
 list(APPEND TONVELA_QML_FILES
     video/LiveTVPlayer.qml
