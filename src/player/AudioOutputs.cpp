@@ -52,7 +52,7 @@ private:
             if (!maker)
                 MediaLibrary::load();
             auto *self = const_cast<ModuleAudioOutput *>(this);
-            if (Maker m = maker) {
+            if (AudioOutputs::Maker m = maker) {
                 m_real = m(m_qt, self);
             } else {
                 qCWarning(lcPlayer) << "audio output = none (the media module did not load)";
@@ -65,7 +65,6 @@ private:
         return m_real;
     }
 
-    using Maker = AudioOutputs::Maker;
     const bool m_qt;
     mutable AudioOutput *m_real = nullptr;
 };

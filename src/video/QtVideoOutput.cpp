@@ -51,11 +51,6 @@ QtVideoOutput::~QtVideoOutput()
     m_player->setVideoOutput(static_cast<QObject *>(nullptr));
 }
 
-QString QtVideoOutput::failureText()
-{
-    return QStringLiteral("Não foi possível reproduzir este vídeo");
-}
-
 void QtVideoOutput::open(const QUrl &source)
 {
     setSource(source);

@@ -24,9 +24,6 @@ public:
     void seek(qint64 ms) override;
     void setSurface(QObject *surface) override;
 
-    // What the user reads in the video area when the source cannot be played.
-    static QString failureText();
-
 private:
     void watchSink(QVideoSink *sink);
 

@@ -51,6 +51,9 @@ public:
     qint64 position() const { return m_position; }
     bool seekable() const { return m_seekable; }
 
+    // What the user reads in the video area when the source cannot be played.
+    static QString failureText() { return QStringLiteral("Não foi possível reproduzir este vídeo"); }
+
 Q_SIGNALS:
     void changed();
     void positionChanged();

@@ -17,7 +17,7 @@ public:
     void open(const QUrl &source) override
     {
         setSource(source);
-        setErrorText(QStringLiteral("Não foi possível reproduzir este vídeo"));
+        setErrorText(failureText());
     }
     void play() override {}
     void pause() override {}
