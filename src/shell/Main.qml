@@ -43,11 +43,21 @@ Window {
     // rest of the window loads.
     Spinner {
         anchors.centerIn: parent
-        visible: window.starting || content.status !== Loader.Ready
+        visible: window.firstFrameShown && (window.starting || content.status !== Loader.Ready)
     }
 
-    // Loaded once the first frame is on screen, so it never delays it.
-    onFrameSwapped: if (!content.active) loadContent.start()
+    // Loaded once the first frame is on screen, so it never delays it, and once the
+    // render thread has the warm-up's drawing to do meanwhile.
+    property bool firstFrameShown: false
+    onFrameSwapped: if (!content.active) { warmUp.active = true; firstFrameShown = true }
+
+    Loader {
+        id: warmUp
+        active: false
+        sourceComponent: ShaderWarmUp {
+            onHandedOver: if (!content.active) loadContent.start()
+        }
+    }
 
     Timer {
         id: loadContent
@@ -64,6 +74,7 @@ Window {
         anchors.fill: parent
         active: false
         sourceComponent: window.contentComponent
+        onLoaded: warmUp.active = false
     }
 
     Connections {

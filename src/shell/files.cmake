@@ -27,6 +27,7 @@ list(APPEND TONVELA_SOURCES
     shell/TabOrder.cpp shell/TabOrder.h
     shell/TextStyles.cpp shell/TextStyles.h
     shell/TimUtil.cpp shell/TimUtil.h
+    shell/WarmUpMarker.cpp shell/WarmUpMarker.h
     shell/Toasts.h
     shell/UserStore.h
     shell/Userdata.h
@@ -47,6 +48,7 @@ list(APPEND TONVELA_QML_FILES
     shell/Main.qml
     shell/MarqueeWidget.qml
     shell/RoutePage.qml
+    shell/ShaderWarmUp.qml
     shell/Spinner.qml
     shell/ToastHost.qml
     shell/WaitingScreen.qml

@@ -1,0 +1,27 @@
+import QtQuick
+import Tonvela
+
+// One of each kind of drawing the first screen has, drawn behind a patch of the
+// window's own colour while that screen's objects are made: a software renderer
+// compiles a shader for each kind the first time it meets it, and here that
+// happens on the render thread, beside the GUI thread's work, instead of after it.
+Item {
+    id: warmUp
+    signal handedOver()
+    width: 24
+    height: 24
+    Accessible.ignored: true
+
+    Rectangle { width: 8; height: 8; color: "#808080" }
+    Rectangle { x: 8; width: 8; height: 8; radius: 3; color: "#808080"; border.width: 1; border.color: "#404040" }
+    Text { y: 8; text: "Aa"; font.pixelSize: 12; Accessible.ignored: true }
+    Image {
+        x: 12; y: 8; width: 12; height: 12
+        sourceSize.width: 12
+        sourceSize.height: 12
+        source: Img.get("logo_tonvela.png")
+        Accessible.ignored: true
+    }
+    WarmUpMarker { onHandedOver: warmUp.handedOver() }
+    Rectangle { anchors.fill: parent; color: Window.window ? Window.window.color : "transparent" }
+}
