@@ -39,30 +39,31 @@ Window {
         window.close()
     }
 
-    // The first frame: a plain spinner while the first screen is chosen and the
-    // rest of the window loads.
+    // The first frame is the window's colour alone, so it draws nothing a shader has
+    // to be compiled for; the spinner comes with the second, while the first screen
+    // is chosen and the rest of the window loads.
+    property bool firstFrameShown: false
     Spinner {
+        objectName: "startSpinner"
         anchors.centerIn: parent
         visible: window.firstFrameShown && (window.starting || content.status !== Loader.Ready)
     }
 
-    // Loaded once the first frame is on screen, so it never delays it, and once the
+    // Made once the first frame is on screen, so it never delays it, and once the
     // render thread has the warm-up's drawing to do meanwhile.
-    property bool firstFrameShown: false
     onFrameSwapped: if (!content.active) { warmUp.active = true; firstFrameShown = true }
 
     Loader {
         id: warmUp
         active: false
-        sourceComponent: ShaderWarmUp {
-            onHandedOver: if (!content.active) loadContent.start()
-        }
+        sourceComponent: ShaderWarmUp {}
     }
 
-    Timer {
-        id: loadContent
-        interval: 0
-        onTriggered: content.active = true
+    Connections {
+        target: warmUp.item
+        function onHandedOver() {
+            content.active = true
+        }
     }
 
     // Compiled on the type loader's thread while the first frame renders, so

@@ -7,6 +7,7 @@ import Tonvela
 // happens on the render thread, beside the GUI thread's work, instead of after it.
 Item {
     id: warmUp
+    objectName: "shaderWarmUp"
     signal handedOver()
     width: 24
     height: 24

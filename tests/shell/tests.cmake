@@ -9,7 +9,13 @@ tonvela_add_test(tst_waiting_ends SOURCES shell/tst_waiting_ends.cpp)
 find_program(TONVELA_XVFB_RUN xvfb-run)
 qt_add_executable(tst_shared_gl shell/tst_shared_gl.cpp)
 target_link_libraries(tst_shared_gl PRIVATE tonvela_testsupport Qt6::Test)
+# The warm-up beside the first screen's objects: the threaded render loop, as on a display.
+qt_add_executable(tst_shader_warmup shell/tst_shader_warmup.cpp)
+target_link_libraries(tst_shader_warmup PRIVATE tonvela_testsupport tonvela_coreplugin Qt6::Test)
 if(TONVELA_XVFB_RUN)
+    add_test(NAME tst_shader_warmup COMMAND ${TONVELA_ISOLATED} ${TONVELA_XVFB_RUN} -a -s "-screen 0 1280x860x24"
+             env QT_QPA_PLATFORM=xcb $<TARGET_FILE:tst_shader_warmup>)
+    set_tests_properties(tst_shader_warmup PROPERTIES TIMEOUT 60)
     add_test(NAME tst_shared_gl COMMAND ${TONVELA_ISOLATED} ${TONVELA_XVFB_RUN} -a -s "-screen 0 640x480x24"
              env QT_QPA_PLATFORM=xcb $<TARGET_FILE:tst_shared_gl>)
     set_tests_properties(tst_shared_gl PROPERTIES TIMEOUT 60)

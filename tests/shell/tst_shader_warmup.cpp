@@ -1,0 +1,90 @@
+// The window's start: an empty first frame, then the warm-up drawn on the render
+// thread while the first screen's objects are made; the warm-up says so once,
+// on the GUI thread, and goes once the content is loaded. Run under Xvfb with
+// xcb (CTest does), where the render thread draws with OpenGL.
+#include "shell/AppShell.h"
+#include "shell/WarmUpMarker.h"
+#include "support/ProgramWindow.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+struct TestApp : ProgramWindow
+{
+    TestApp() { start(nullptr); }
+    ~TestApp() override { close(); }
+};
+
+} // namespace
+
+class TestShaderWarmUp : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void markerTellsOnceOnTheGuiThread()
+    {
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(120, 80);
+        auto *marker = new WarmUpMarker(window->contentItem());
+        marker->setSize(QSizeF(10, 10));
+        QList<QThread *> threads;
+        connect(marker, &WarmUpMarker::handedOver, this, [&] { threads.append(QThread::currentThread()); },
+                Qt::DirectConnection);
+        QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
+        // Not before the scene graph has taken the item in.
+        QCoreApplication::processEvents();
+        QVERIFY(threads.isEmpty());
+
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(threads.size(), 1);
+        QCOMPARE(threads.first(), qApp->thread());
+
+        // Later frames, the item changed and moved, say nothing more.
+        const int frames = swapped.count();
+        marker->setPosition(QPointF(20, 20));
+        marker->update();
+        QTRY_VERIFY(swapped.count() > frames + 1 || (window->update(), false));
+        QTest::qWait(50);
+        QCOMPARE(threads.size(), 1);
+    }
+
+    void contentLoadsAfterTheWarmUpWhichThenGoes()
+    {
+        TestApp app;
+        QVERIFY(app.load());
+        QQuickWindow *window = app.window;
+        // The first frame draws nothing but the window's colour.
+        auto *spinner = window->findChild<QQuickItem *>(QStringLiteral("startSpinner"));
+        QVERIFY(spinner);
+        QVERIFY(!spinner->isVisible());
+        QVERIFY(!window->findChild<QQuickItem *>(QStringLiteral("shaderWarmUp")));
+        QVERIFY(!app.stack());
+
+        bool warmUpSeen = false;
+        bool contentBeforeWarmUp = false;
+        connect(window, &QQuickWindow::afterAnimating, this, [&] {
+            const bool warm = window->findChild<QQuickItem *>(QStringLiteral("shaderWarmUp"));
+            warmUpSeen = warmUpSeen || warm;
+            if (app.stack() && !warmUpSeen)
+                contentBeforeWarmUp = true;
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(app.stack(), 10000);
+        QVERIFY(warmUpSeen);
+        QVERIFY(!contentBeforeWarmUp);
+        QTRY_VERIFY(!window->findChild<QQuickItem *>(QStringLiteral("shaderWarmUp")));
+        QTRY_VERIFY(app.page());
+    }
+};
+
+QTEST_MAIN(TestShaderWarmUp)
+#include "tst_shader_warmup.moc"
