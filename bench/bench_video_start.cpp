@@ -4,8 +4,8 @@
 // (its first video buffer at a fakesink that keeps time, as a window's sink
 // would, counted from preroll as the program's sink shows the prerolled frame). Also the resident memory before any video and after one.
 //
-// Run: cd build && TONVELA_SERVER_BIN=server/tonvela-server \
-//        TONVELA_SERVER_DATA=server-test-data QT_QPA_PLATFORM=xcb ./bench/bench_video_start
+// Run (one line): cd build && TONVELA_SERVER_BIN=server/tonvela-server
+//   TONVELA_SERVER_DATA=server-test-data QT_QPA_PLATFORM=xcb ./bench/bench_video_start
 #include "ProcessMemory.h"
 #include "ServerProcess.h"
 #include "video/QtVideoOutput.h"
