@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLinearGradient>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -68,10 +69,15 @@ void caption(QPainter &p, const QRect &r, const QString &title, const QString &s
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(std::max(10, int(r.height() * 0.085 * scale)));
-    p.setFont(f);
-    p.setPen(Qt::white);
     const int margin = int(r.width() * 0.06);
     const QRect titleBox(r.left() + margin, r.bottom() - band + margin / 2, r.width() - 2 * margin, band * 6 / 10);
+    // A title that wraps to two lines at the full size would run into the line below it.
+    const int smallest = std::max(8, f.pixelSize() * 6 / 10);
+    while (f.pixelSize() > smallest &&
+           QFontMetrics(f).boundingRect(titleBox, Qt::TextWordWrap, title).height() > titleBox.height())
+        f.setPixelSize(f.pixelSize() - 1);
+    p.setFont(f);
+    p.setPen(Qt::white);
     p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, title);
     f.setBold(false);
     f.setPixelSize(std::max(8, int(r.height() * 0.05 * scale)));
@@ -117,6 +123,25 @@ QImage drawBanner(const QString &title, const QString &sub, uint32_t color, uint
     background(p, img.rect(), QColor::fromRgb(color), rng);
     mark(p, img.rect());
     caption(p, img.rect(), title, sub, 1.2);
+    return img;
+}
+
+QImage drawLivePoster(uint32_t color, uint32_t seed, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    Rng rng{seed * 2654435761u + 7};
+    background(p, img.rect(), QColor::fromRgb(color), rng);
+    mark(p, img.rect());
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(std::max(8, size.height() / 18));
+    p.setFont(f);
+    p.setPen(QColor(255, 255, 255, 230));
+    p.drawText(img.rect().adjusted(size.width() / 20, size.height() / 25, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("● AO VIVO"));
     return img;
 }
 

@@ -11,6 +11,9 @@ namespace tvs::seed {
 QImage drawCover(const QString &title, const QString &caption, uint32_t color, uint32_t seed, int size);
 // Wide picture for videos and live channels.
 QImage drawBanner(const QString &title, const QString &caption, uint32_t color, uint32_t seed, QSize size);
+// A live channel's picture: the clients lay the channel's title over its foot,
+// so it carries only the colour field, the mark and "AO VIVO".
+QImage drawLivePoster(uint32_t color, uint32_t seed, QSize size);
 // One frame of a generated video lesson at time t.
 QImage drawVideoFrame(const QString &title, const QString &caption, uint32_t color, double t, QSize size);
 

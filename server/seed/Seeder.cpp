@@ -36,8 +36,8 @@ namespace seed {
 
 namespace {
 
-// Raise when the catalogue rows change; file names carry their own recipes.
-const char *const kSeedVersion = "1";
+// Raise when the catalogue rows or the drawing change; file names carry their own recipes.
+const char *const kSeedVersion = "2";
 constexpr int kCoverSize = 400;
 
 QString u8(const std::string &s)
@@ -333,7 +333,7 @@ Report run()
 
     std::map<int, QString> catThumb;
     for (const CategoryEntry &c : cats) {
-        const QString recipe = QStringLiteral("cat|%1|%2|%3").arg(c.id).arg(u8(c.name)).arg(c.color);
+        const QString recipe = QStringLiteral("cat2|%1|%2|%3").arg(c.id).arg(u8(c.name)).arg(c.color);
         const QString rel = coverRel(QStringLiteral("categories"), c.id, recipe);
         if (!saveJpeg(drawCover(u8(c.name), QStringLiteral("Categoria"), c.color, uint32_t(c.id * 31), kCoverSize), rel))
             report.errors << QStringLiteral("cannot save ") + rel;
@@ -344,7 +344,7 @@ Report run()
     for (const TrackEntry &t : allTracks) {
         const CategoryEntry &c = *catById.at(t.category);
         const QString title = u8(t.song.title);
-        const QString recipe = QStringLiteral("track|%1|%2|%3|%4").arg(t.song.id).arg(title, u8(c.name)).arg(c.color);
+        const QString recipe = QStringLiteral("track2|%1|%2|%3|%4").arg(t.song.id).arg(title, u8(c.name)).arg(c.color);
         const QString rel = coverRel(QStringLiteral("covers"), t.song.id, recipe);
         if (!saveJpeg(drawCover(title, u8(c.name), c.color, uint32_t(t.song.id), kCoverSize), rel))
             report.errors << QStringLiteral("cannot save ") + rel;
@@ -356,7 +356,7 @@ Report run()
     for (const VideoEntry &v : allVideos) {
         const CategoryEntry &c = *catById.at(v.category);
         const QString title = u8(v.title);
-        const QString recipe = QStringLiteral("video|%1|%2|%3").arg(v.id).arg(title).arg(c.color);
+        const QString recipe = QStringLiteral("video2|%1|%2|%3").arg(v.id).arg(title).arg(c.color);
         const QString rel = coverRel(QStringLiteral("covers"), v.id, recipe);
         if (!saveJpeg(drawBanner(title, subName[v.sub], c.color, uint32_t(v.id), QSize(640, 360)), rel))
             report.errors << QStringLiteral("cannot save ") + rel;
@@ -374,9 +374,8 @@ Report run()
     report.videos = int(allVideos.size());
     std::map<int, QString> liveCover;
     for (const LiveEntry &l : liveChannels()) {
-        const QString title = u8(l.title);
-        const QString rel = coverRel(QStringLiteral("covers"), 900 + l.id, QStringLiteral("live|%1|%2").arg(l.id).arg(title));
-        if (!saveJpeg(drawBanner(title, QStringLiteral("● AO VIVO"), 0xFFC62828, uint32_t(900 + l.id), QSize(640, 360)), rel))
+        const QString rel = coverRel(QStringLiteral("covers"), 900 + l.id, QStringLiteral("live2|%1").arg(l.id));
+        if (!saveJpeg(drawLivePoster(0xFFC62828, uint32_t(900 + l.id), QSize(640, 360)), rel))
             report.errors << QStringLiteral("cannot save ") + rel;
         keep.insert(rel);
         liveCover[l.id] = QStringLiteral("/media/") + rel;
