@@ -1,8 +1,8 @@
 #include "Artwork.h"
 
 #include <QFont>
-#include <QLinearGradient>
 #include <QFontMetrics>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -98,17 +98,23 @@ void mark(QPainter &p, const QRect &r)
                QStringLiteral("♪ Tonvela"));
 }
 
+// The colour field and the mark, with `p` left open for what goes over them.
+void field(QPainter &p, const QRect &r, uint32_t color, uint32_t mixedSeed)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    Rng rng{mixedSeed};
+    background(p, r, QColor::fromRgb(color), rng);
+    mark(p, r);
+}
+
 } // namespace
 
 QImage drawCover(const QString &title, const QString &sub, uint32_t color, uint32_t seed, int size)
 {
     QImage img(size, size, QImage::Format_RGB32);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    Rng rng{seed * 2654435761u + 1};
-    background(p, img.rect(), QColor::fromRgb(color), rng);
-    mark(p, img.rect());
+    field(p, img.rect(), color, seed * 2654435761u + 1);
     caption(p, img.rect(), title, sub, 1.0);
     return img;
 }
@@ -117,11 +123,7 @@ QImage drawBanner(const QString &title, const QString &sub, uint32_t color, uint
 {
     QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    Rng rng{seed * 2654435761u + 7};
-    background(p, img.rect(), QColor::fromRgb(color), rng);
-    mark(p, img.rect());
+    field(p, img.rect(), color, seed * 2654435761u + 7);
     caption(p, img.rect(), title, sub, 1.2);
     return img;
 }
@@ -130,11 +132,7 @@ QImage drawLivePoster(uint32_t color, uint32_t seed, QSize size)
 {
     QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    Rng rng{seed * 2654435761u + 7};
-    background(p, img.rect(), QColor::fromRgb(color), rng);
-    mark(p, img.rect());
+    field(p, img.rect(), color, seed * 2654435761u + 7);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(std::max(8, size.height() / 18));

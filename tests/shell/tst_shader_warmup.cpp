@@ -2,7 +2,6 @@
 // thread while the first screen's objects are made; the warm-up says so once,
 // on the GUI thread, and goes once the content is loaded. Run under Xvfb with
 // xcb (CTest does), where the render thread draws with OpenGL.
-#include "shell/AppShell.h"
 #include "shell/WarmUpMarker.h"
 #include "support/ProgramWindow.h"
 
@@ -48,12 +47,14 @@ private Q_SLOTS:
         QTRY_COMPARE(threads.size(), 1);
         QCOMPARE(threads.first(), qApp->thread());
 
-        // Later frames, the item changed and moved, say nothing more.
-        const int frames = swapped.count();
+        // Later frames, the item moved and changed, say nothing more.
         marker->setPosition(QPointF(20, 20));
-        marker->update();
-        QTRY_VERIFY(swapped.count() > frames + 1 || (window->update(), false));
-        QTest::qWait(50);
+        for (int i = 0; i < 2; ++i) {
+            const int frames = swapped.count();
+            marker->update();
+            QTRY_VERIFY(swapped.count() > frames);
+        }
+        QCoreApplication::processEvents();
         QCOMPARE(threads.size(), 1);
     }
 
@@ -71,7 +72,7 @@ private Q_SLOTS:
 
         bool warmUpSeen = false;
         bool contentBeforeWarmUp = false;
-        connect(window, &QQuickWindow::afterAnimating, this, [&] {
+        connect(window, &QQuickWindow::afterAnimating, window, [&] {
             const bool warm = window->findChild<QQuickItem *>(QStringLiteral("shaderWarmUp"));
             warmUpSeen = warmUpSeen || warm;
             if (app.stack() && !warmUpSeen)
