@@ -43,10 +43,10 @@ Window {
     // to be compiled for; the spinner comes with the second, while the first screen
     // is chosen and the rest of the window loads.
     property bool firstFrameShown: false
-    Spinner {
-        objectName: "startSpinner"
+    Loader {
         anchors.centerIn: parent
-        visible: window.firstFrameShown && (window.starting || content.status !== Loader.Ready)
+        active: window.firstFrameShown && (window.starting || content.status !== Loader.Ready)
+        sourceComponent: Spinner { objectName: "startSpinner" }
     }
 
     // Made once the first frame is on screen, so it never delays it, and once the

@@ -63,26 +63,30 @@ private Q_SLOTS:
         TestApp app;
         QVERIFY(app.load());
         QQuickWindow *window = app.window;
-        // The first frame draws nothing but the window's colour.
-        auto *spinner = window->findChild<QQuickItem *>(QStringLiteral("startSpinner"));
-        QVERIFY(spinner);
-        QVERIFY(!spinner->isVisible());
-        QVERIFY(!window->findChild<QQuickItem *>(QStringLiteral("shaderWarmUp")));
+        // The first frame draws nothing but the window's colour: no spinner made yet.
+        const auto find = [window](const char *name) {
+            return window->findChild<QQuickItem *>(QLatin1String(name));
+        };
+        QVERIFY(!find("startSpinner"));
+        QVERIFY(!find("shaderWarmUp"));
         QVERIFY(!app.stack());
 
         bool warmUpSeen = false;
+        bool spinnerSeen = false;
         bool contentBeforeWarmUp = false;
         connect(window, &QQuickWindow::afterAnimating, window, [&] {
-            const bool warm = window->findChild<QQuickItem *>(QStringLiteral("shaderWarmUp"));
-            warmUpSeen = warmUpSeen || warm;
+            warmUpSeen = warmUpSeen || find("shaderWarmUp");
+            spinnerSeen = spinnerSeen || (find("startSpinner") && find("startSpinner")->isVisible());
             if (app.stack() && !warmUpSeen)
                 contentBeforeWarmUp = true;
         });
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY_WITH_TIMEOUT(app.stack(), 10000);
         QVERIFY(warmUpSeen);
+        QVERIFY(spinnerSeen);
         QVERIFY(!contentBeforeWarmUp);
-        QTRY_VERIFY(!window->findChild<QQuickItem *>(QStringLiteral("shaderWarmUp")));
+        QTRY_VERIFY(!find("startSpinner"));
+        QTRY_VERIFY(!find("shaderWarmUp"));
         QTRY_VERIFY(app.page());
     }
 };
