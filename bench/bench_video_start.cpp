@@ -2,7 +2,8 @@
 // loopback: the program's video output (Qt Multimedia, frames into a video
 // sink) against GStreamer's playbin on the same address in the same process
 // (its first video buffer at a fakesink that keeps time, as a window's sink
-// would, counted from preroll as the program's sink shows the prerolled frame). Also the resident memory before any video and after one.
+// would, counted from preroll as the program's sink shows the prerolled frame). Also the resident memory
+// before any video and after one.
 //
 // Run (one line): cd build && TONVELA_SERVER_BIN=server/tonvela-server
 //   TONVELA_SERVER_DATA=server-test-data QT_QPA_PLATFORM=xcb ./bench/bench_video_start

@@ -129,14 +129,15 @@ bool makeTrack(const PlannedTrack &t, int *made, QString *error)
     return true;
 }
 
-bool saveJpeg(const QImage &img, const QString &rel)
+// Drawn only when missing: the name carries the recipe, so a file there is this picture.
+template <typename Draw> bool saveJpeg(Draw draw, const QString &rel)
 {
     const QString path = mediaDir() + u'/' + rel;
     if (QFileInfo::exists(path))
         return true;
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString tmp = path + QStringLiteral(".part");
-    return img.save(tmp, "JPG", 85) && publish(tmp, path);
+    return draw().save(tmp, "JPG", 85) && publish(tmp, path);
 }
 
 QString coverRel(const QString &kind, int id, const QString &recipe)
@@ -335,7 +336,12 @@ Report run()
     for (const CategoryEntry &c : cats) {
         const QString recipe = QStringLiteral("cat2|%1|%2|%3").arg(c.id).arg(u8(c.name)).arg(c.color);
         const QString rel = coverRel(QStringLiteral("categories"), c.id, recipe);
-        if (!saveJpeg(drawCover(u8(c.name), QStringLiteral("Categoria"), c.color, uint32_t(c.id * 31), kCoverSize), rel))
+        if (!saveJpeg(
+                [&] {
+                    return drawCover(u8(c.name), QStringLiteral("Categoria"), c.color, uint32_t(c.id * 31),
+                                     kCoverSize);
+                },
+                rel))
             report.errors << QStringLiteral("cannot save ") + rel;
         keep.insert(rel);
         catThumb[c.id] = QStringLiteral("/media/") + rel;
@@ -344,9 +350,11 @@ Report run()
     for (const TrackEntry &t : allTracks) {
         const CategoryEntry &c = *catById.at(t.category);
         const QString title = u8(t.song.title);
-        const QString recipe = QStringLiteral("track2|%1|%2|%3|%4").arg(t.song.id).arg(title, u8(c.name)).arg(c.color);
+        const QString recipe =
+            QStringLiteral("track2|%1|%2|%3|%4").arg(t.song.id).arg(title, u8(c.name)).arg(c.color);
         const QString rel = coverRel(QStringLiteral("covers"), t.song.id, recipe);
-        if (!saveJpeg(drawCover(title, u8(c.name), c.color, uint32_t(t.song.id), kCoverSize), rel))
+        if (!saveJpeg([&] { return drawCover(title, u8(c.name), c.color, uint32_t(t.song.id), kCoverSize); },
+                      rel))
             report.errors << QStringLiteral("cannot save ") + rel;
         keep.insert(rel);
         trackCover[t.song.id] = QStringLiteral("/media/") + rel;
@@ -358,7 +366,9 @@ Report run()
         const QString title = u8(v.title);
         const QString recipe = QStringLiteral("video2|%1|%2|%3").arg(v.id).arg(title).arg(c.color);
         const QString rel = coverRel(QStringLiteral("covers"), v.id, recipe);
-        if (!saveJpeg(drawBanner(title, subName[v.sub], c.color, uint32_t(v.id), QSize(640, 360)), rel))
+        if (!saveJpeg(
+                [&] { return drawBanner(title, subName[v.sub], c.color, uint32_t(v.id), QSize(640, 360)); },
+                rel))
             report.errors << QStringLiteral("cannot save ") + rel;
         keep.insert(rel);
         videoCover[v.id] = QStringLiteral("/media/") + rel;
@@ -374,8 +384,9 @@ Report run()
     report.videos = int(allVideos.size());
     std::map<int, QString> liveCover;
     for (const LiveEntry &l : liveChannels()) {
-        const QString rel = coverRel(QStringLiteral("covers"), 900 + l.id, QStringLiteral("live2|%1").arg(l.id));
-        if (!saveJpeg(drawLivePoster(0xFFC62828, uint32_t(900 + l.id), QSize(640, 360)), rel))
+        const QString rel =
+            coverRel(QStringLiteral("covers"), 900 + l.id, QStringLiteral("live2|%1").arg(l.id));
+        if (!saveJpeg([&] { return drawLivePoster(0xFFC62828, uint32_t(900 + l.id), QSize(640, 360)); }, rel))
             report.errors << QStringLiteral("cannot save ") + rel;
         keep.insert(rel);
         liveCover[l.id] = QStringLiteral("/media/") + rel;

@@ -35,8 +35,9 @@ private Q_SLOTS:
         auto *marker = new WarmUpMarker(window->contentItem());
         marker->setSize(QSizeF(10, 10));
         QList<QThread *> threads;
-        connect(marker, &WarmUpMarker::handedOver, this, [&] { threads.append(QThread::currentThread()); },
-                Qt::DirectConnection);
+        connect(
+            marker, &WarmUpMarker::handedOver, this, [&] { threads.append(QThread::currentThread()); },
+            Qt::DirectConnection);
         QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
         // Not before the scene graph has taken the item in.
         QCoreApplication::processEvents();
