@@ -5,10 +5,9 @@ import Tonvela
 // window's own colour while that screen's objects are made: a software renderer
 // compiles a shader for each kind the first time it meets it, and here that
 // happens on the render thread, beside the GUI thread's work, instead of after it.
-Item {
-    id: warmUp
+// Its root tells, with handedOver(), once the scene graph has taken it in.
+WarmUpMarker {
     objectName: "shaderWarmUp"
-    signal handedOver()
     width: 24
     height: 24
     Accessible.ignored: true
@@ -23,6 +22,5 @@ Item {
         source: Img.get("logo_tonvela.png")
         Accessible.ignored: true
     }
-    WarmUpMarker { onHandedOver: warmUp.handedOver() }
     Rectangle { anchors.fill: parent; color: Window.window ? Window.window.color : "transparent" }
 }
