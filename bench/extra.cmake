@@ -63,3 +63,10 @@ if(TARGET tonvela_testsupport AND TARGET tonvela-server)
     target_link_libraries(bench_soak PRIVATE tonvela_flags tonvela_testsupport tonvela_coreplugin Qt6::Test)
     add_dependencies(bench_soak tonvela-server)
 endif()
+# map_watch: spawn to the X server's map of the first window, no polling
+# (scripts/bench-window-map.sh times the program's window beside the bare one's).
+pkg_check_modules(XCB QUIET IMPORTED_TARGET xcb)
+if(XCB_FOUND)
+    add_executable(map_watch map_watch.cpp)
+    target_link_libraries(map_watch PRIVATE tonvela_flags PkgConfig::XCB)
+endif()

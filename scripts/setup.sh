@@ -28,6 +28,8 @@ PACKAGES=(
   at-spi2-core python3-pyatspi
   # the in-process accessibility tests turn the offscreen platform's accessibility on
   qt6-base-private-dev
+  # bench/map_watch times a window by the X server's map event
+  libxcb1-dev
 )
 
 missing=()
