@@ -103,10 +103,11 @@ RoutePage {
                     height: parent.height - 16
                     fillMode: Image.PreserveAspectFit
                     // Decoded at the size shown, not the file's 1000 x 240, and only once
-                    // laid out: before that its size is 0, which would decode it whole.
+                    // that size is known: an unset or negative size decodes it whole, and
+                    // a source set before both halves are bound decodes it twice.
                     sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
                     sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
-                    source: width > 0 && height > 0 ? Img.get("logo_tonvela.png") : ""
+                    source: sourceSize.width > 0 && sourceSize.height > 0 ? Img.get("logo_tonvela.png") : ""
                     Accessible.name: "Tonvela"
                 }
             }

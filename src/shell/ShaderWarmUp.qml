@@ -15,11 +15,11 @@ WarmUpMarker {
     Rectangle { width: 8; height: 8; color: "#808080" }
     Rectangle { x: 8; width: 8; height: 8; radius: 3; color: "#808080"; border.width: 1; border.color: "#404040" }
     Text { y: 8; text: "Aa"; font.pixelSize: 12; Accessible.ignored: true }
+    // A picture of its own, 12 x 12: decoding the logo here took 3-4 ms of the GUI
+    // thread before the warm-up could be drawn.
     Image {
         x: 12; y: 8; width: 12; height: 12
-        sourceSize.width: 12
-        sourceSize.height: 12
-        source: Img.get("logo_tonvela.png")
+        source: Img.get("warmup_mark.png")
         Accessible.ignored: true
     }
     Rectangle { anchors.fill: parent; color: Window.window ? Window.window.color : "transparent" }

@@ -41,6 +41,21 @@ void drawLogo(const QString &path)
     img.save(path);
 }
 
+// A small picture with an alpha channel, for the start's shader warm-up: it is drawn
+// the way the logo and the covers are, and decodes in microseconds.
+void drawWarmUpMark(const QString &path)
+{
+    QImage img(12, 12, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(kBrand);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(1, 1, 10, 10));
+    p.end();
+    img.save(path);
+}
+
 // A dark stage: a gradient, soft spotlights and a staff of lines.
 void drawStage(const QString &path, int w, int h, quint32 seed, double lightShift)
 {
@@ -102,6 +117,7 @@ int main(int argc, char **argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     drawLogo(out.filePath(QStringLiteral("logo_tonvela.png")));
+    drawWarmUpMark(out.filePath(QStringLiteral("warmup_mark.png")));
     drawStage(out.filePath(QStringLiteral("screen1.jpeg")), 1080, 1920, 7, 0.0);
     drawStage(out.filePath(QStringLiteral("bottom.jpeg")), 1080, 720, 11, 0.05);
     return 0;
