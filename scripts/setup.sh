@@ -30,6 +30,8 @@ PACKAGES=(
   qt6-base-private-dev
   # bench/map_watch times a window by the X server's map event
   libxcb1-dev
+  # tst_icon_font reads the program's font configuration through fontconfig
+  libfontconfig-dev
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include "shell/StartupProbe.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QtGui/private/qopenglcontext_p.h>
@@ -88,6 +89,8 @@ void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
     });
 }
 
+const char *const kIconFontTrueType = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
 void prepareProcess()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -112,9 +115,20 @@ void prepareProcess()
     // with LLVM's optimisation passes by default: at a cold start about a third of
     // the time to the home feed, and a stall at the first showing of each screen.
     // Without the passes it compiles in about half the time; frames cost about a
-    // millisecond more. Only Mesa's LLVM back end reads it.
+    // millisecond or two more. Only Mesa's LLVM back end reads it.
     if (!qEnvironmentVariableIsSet("GALLIVM_PERF"))
         qputenv("GALLIVM_PERF", "nopt");
+    // The icon font is installed as TrueType, WOFF and WOFF2, and fontconfig offers the
+    // WOFF2 file: FreeType decompresses it at every load, about 5 ms each time, and a
+    // start loads it twice (for layout, then for the glyphs), with the window waiting.
+    // The configuration beside the program is the system's with those copies set aside;
+    // it is used only where the TrueType file is there to take their place.
+    if (!qEnvironmentVariableIsSet("FONTCONFIG_FILE") && QFile::exists(QString::fromUtf8(kIconFontTrueType))) {
+        const QString conf = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()
+                             + QStringLiteral("/tonvela-fonts.conf");
+        if (QFile::exists(conf))
+            qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+    }
 #ifdef __GLIBC__
     // glibc raises its mmap threshold to the size of every large block freed, so
     // after a few covers, player backgrounds and audio buffers such blocks come

@@ -12,8 +12,9 @@ class QQuickWindow;
 
 namespace App {
 // What must be set before the application object exists: the style, the
-// texture atlas, the scene graph without a depth buffer, transient pictures and
-// the allocator's threshold for returning large blocks.
+// texture atlas, the scene graph without a depth buffer, transient pictures, the
+// font configuration beside the program and the allocator's threshold for
+// returning large blocks.
 void prepareProcess();
 // The OpenGL context every window's context shares with, which the web engine
 // needs. Given the first window, before its first frame, that window's own

@@ -32,3 +32,13 @@ endforeach()
 set_target_properties(tst_media_module PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
 target_compile_definitions(tst_media_module PRIVATE TONVELA_EXPECT_MODULE)
 add_dependencies(tst_media_module tonvela_media)
+# The font configuration beside the program: built into src/, where the program
+# and its configuration file are, as App::prepareProcess looks there.
+pkg_check_modules(FONTCONFIG IMPORTED_TARGET fontconfig)
+if(FONTCONFIG_FOUND)
+    qt_add_executable(tst_icon_font shell/tst_icon_font.cpp)
+    target_link_libraries(tst_icon_font PRIVATE tonvela_core Qt6::Test PkgConfig::FONTCONFIG)
+    set_target_properties(tst_icon_font PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+    add_test(NAME tst_icon_font COMMAND ${TONVELA_ISOLATED} env -u FONTCONFIG_FILE $<TARGET_FILE:tst_icon_font>)
+    set_tests_properties(tst_icon_font PROPERTIES TIMEOUT 60)
+endif()
