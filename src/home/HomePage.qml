@@ -98,16 +98,24 @@ RoutePage {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Image {
+                    objectName: "headerLogo"
                     anchors.centerIn: parent
                     width: Math.min(250, parent.width)
                     height: parent.height - 16
                     fillMode: Image.PreserveAspectFit
-                    // Decoded at the size shown, not the file's 1000 x 240, and only once
-                    // that size is known: an unset or negative size decodes it whole, and
-                    // a source set before both halves are bound decodes it twice.
-                    sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
-                    sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
-                    source: sourceSize.width > 0 && sourceSize.height > 0 ? Img.get("logo_tonvela.png") : ""
+                    // Decoded at the width shown, not the file's 1000 x 240 (the height never
+                    // limits it), and only once that width is known: the size is set before
+                    // the source, so the first decode is at the right size. Two bindings
+                    // could set the source first, and an unset size decodes the file whole.
+                    readonly property int shownWidth: Math.ceil(width * Screen.devicePixelRatio)
+                    function decodeAtShownWidth() {
+                        if (shownWidth <= 0)
+                            return
+                        sourceSize.width = shownWidth
+                        source = Img.get("logo_tonvela.png")
+                    }
+                    onShownWidthChanged: decodeAtShownWidth()
+                    Component.onCompleted: decodeAtShownWidth()
                     Accessible.name: "Tonvela"
                 }
             }

@@ -23,6 +23,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
 #include <memory>
@@ -122,6 +123,32 @@ private Q_SLOTS:
         QCOMPARE(app.text("avatarLetter"), QStringLiteral("b"));
         app.registry->get<AppStateNotifier>()->unsetUserData();
         QCOMPARE(app.text("userName"), QStringLiteral("Visitante"));
+    }
+
+    // The header's logo is decoded at the width it is shown at (the file is 1000 x 240),
+    // again when that width changes, and without a binding going round in a loop.
+    void headerLogoIsDecodedAtItsShownWidth()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
+        TestApp app;
+        app.prefs.setBool(QStringLiteral("user_seen_onboarding_page"), true);
+        QVERIFY(app.load());
+        QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
+        auto *logo = app.currentPage()->findChild<QQuickItem *>(QStringLiteral("headerLogo"));
+        QVERIFY(logo);
+        const auto decodedAtShownWidth = [logo] {
+            const qreal dpr = logo->window() ? logo->window()->effectiveDevicePixelRatio() : 1.0;
+            // The picture's own size, as decoded.
+            const QSize decoded(qRound(logo->implicitWidth() * dpr), qRound(logo->implicitHeight() * dpr));
+            return logo->property("status").toInt() == 1 && logo->width() > 0
+                   && decoded.width() == qCeil(logo->width() * dpr) && qAbs(decoded.height() - decoded.width() * 0.24) <= 1;
+        };
+        QTRY_VERIFY(decodedAtShownWidth());
+        QCOMPARE(logo->width(), 250.0);
+        // A window too narrow for the whole logo.
+        app.window->resize(560, app.window->height());
+        QTRY_VERIFY(logo->width() < 250);
+        QTRY_VERIFY(decodedAtShownWidth());
     }
 
     void unknownRouteOpensMainWindow()
