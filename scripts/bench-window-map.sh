@@ -22,7 +22,8 @@ if [ -z "${DISPLAY:-}" ]; then
   display=:$((90 + RANDOM % 100))
   Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  sleep 1
+  for _ in $(seq 1 50); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  [ -S "/tmp/.X11-unix/X${display#:}" ] || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=$display
 fi
 if [ -z "${TONVELA_SERVER:-}" ]; then

@@ -89,7 +89,11 @@ void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
     });
 }
 
+namespace {
 const char *const kIconFontTrueType = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+// What the program's font configuration includes.
+const char *const kSystemFontConfig = "/etc/fonts/fonts.conf";
+} // namespace
 
 void prepareProcess()
 {
@@ -123,7 +127,8 @@ void prepareProcess()
     // start loads it twice (for layout, then for the glyphs), with the window waiting.
     // The configuration beside the program is the system's with those copies set aside;
     // it is used only where the TrueType file is there to take their place.
-    if (!qEnvironmentVariableIsSet("FONTCONFIG_FILE") && QFile::exists(QString::fromUtf8(kIconFontTrueType))) {
+    if (!qEnvironmentVariableIsSet("FONTCONFIG_FILE") && QFile::exists(QString::fromUtf8(kIconFontTrueType))
+        && QFile::exists(QString::fromUtf8(kSystemFontConfig))) {
         const QString conf = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()
                              + QStringLiteral("/tonvela-fonts.conf");
         if (QFile::exists(conf))
