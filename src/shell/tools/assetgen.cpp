@@ -15,7 +15,7 @@ namespace {
 
 const QColor kBrand(0xEF, 0x44, 0x37);
 
-void drawLogo(const QString &path)
+QImage drawLogo()
 {
     QImage img(1000, 240, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -38,22 +38,7 @@ void drawLogo(const QString &path)
     p.setPen(Qt::white);
     p.drawText(QRectF(250, 0, 750, 240), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Tonvela"));
     p.end();
-    img.save(path);
-}
-
-// A small picture with an alpha channel, for the start's shader warm-up: it is drawn
-// the way the logo and the covers are, and decodes in microseconds.
-void drawWarmUpMark(const QString &path)
-{
-    QImage img(12, 12, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(kBrand);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(1, 1, 10, 10));
-    p.end();
-    img.save(path);
+    return img;
 }
 
 // A dark stage: a gradient, soft spotlights and a staff of lines.
@@ -116,8 +101,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    drawLogo(out.filePath(QStringLiteral("logo_tonvela.png")));
-    drawWarmUpMark(out.filePath(QStringLiteral("warmup_mark.png")));
+    const QImage logo = drawLogo();
+    logo.save(out.filePath(QStringLiteral("logo_tonvela.png")));
+    // The logo's disc at 12 pixels, for the start's shader warm-up: a picture with an
+    // alpha channel, drawn as the logo and the covers are, that decodes in microseconds.
+    logo.copy(0, 0, 240, 240)
+        .scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .save(out.filePath(QStringLiteral("warmup_mark.png")));
     drawStage(out.filePath(QStringLiteral("screen1.jpeg")), 1080, 1920, 7, 0.0);
     drawStage(out.filePath(QStringLiteral("bottom.jpeg")), 1080, 720, 11, 0.05);
     return 0;
