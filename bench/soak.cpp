@@ -448,6 +448,7 @@ int main(int argc, char **argv)
 {
     App::prepareProcess(); // as the program does
     QGuiApplication app(argc, argv);
+    App::settleHeapLater();
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("tonvela-server URL"), QStringLiteral("url"));

@@ -31,6 +31,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 #include <dlfcn.h>
@@ -93,6 +94,21 @@ namespace {
 const char *const kIconFontTrueType = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 // What the program's font configuration includes.
 const char *const kSystemFontConfig = "/etc/fonts/fonts.conf";
+#ifdef __GLIBC__
+// glibc's largest mmap threshold; above it blocks are mapped on their own anyway.
+constexpr int kStartMmapThreshold = 32 * 1024 * 1024;
+constexpr int kStartTrimThreshold = 64 * 1024 * 1024;
+// glibc's own starting mmap and trim thresholds.
+constexpr int kSettledThreshold = 128 * 1024;
+// How long after the event loop starts the start counts as settled.
+constexpr int kStartSettledMs = 3000;
+
+bool heapTunedByEnvironment()
+{
+    return qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") || qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_")
+           || qgetenv("GLIBC_TUNABLES").contains("glibc.malloc.");
+}
+#endif
 } // namespace
 
 void prepareProcess()
@@ -135,13 +151,38 @@ void prepareProcess()
             qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
     }
 #ifdef __GLIBC__
+    // Until the start has settled (settleHeap), large blocks come from the heaps: the
+    // first screen makes and frees hundreds of them within a second (pictures,
+    // textures, the renderer's buffers), and each one mapped, faulted in page by page
+    // and unmapped again cost the home feed about 20 ms.
+    if (!heapTunedByEnvironment()) {
+        mallopt(M_MMAP_THRESHOLD, kStartMmapThreshold);
+        mallopt(M_TRIM_THRESHOLD, kStartTrimThreshold);
+    }
+#endif
+}
+
+void settleHeapLater()
+{
+#ifdef __GLIBC__
+    QTimer::singleShot(kStartSettledMs, QCoreApplication::instance(), [] { settleHeap(); });
+#endif
+}
+
+void settleHeap()
+{
+#ifdef __GLIBC__
     // glibc raises its mmap threshold to the size of every large block freed, so
     // after a few covers, player backgrounds and audio buffers such blocks come
     // from the heaps, whose freed pages stay with the process: over a quarter of an
     // hour of browsing and playing that held 20-25 MB more. Fixed at glibc's own
-    // starting value, large blocks go back to the system when freed.
-    if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") && !qgetenv("GLIBC_TUNABLES").contains("mmap_threshold"))
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // starting values, large blocks go back to the system when freed, and so does
+    // what the start left free.
+    if (heapTunedByEnvironment())
+        return;
+    mallopt(M_MMAP_THRESHOLD, kSettledThreshold);
+    mallopt(M_TRIM_THRESHOLD, kSettledThreshold);
+    malloc_trim(0);
 #endif
 }
 
@@ -272,6 +313,7 @@ int run(int argc, char **argv)
     sharedGl = shareGlContexts(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     StartupProbe::reportFirstFrameIfAsked(engine);
     StartupProbe::reportFeedShownIfAsked(engine);
+    settleHeapLater();
     const int rc = app.exec();
     preferences.sync();
     return rc;

@@ -13,9 +13,16 @@ class QQuickWindow;
 namespace App {
 // What must be set before the application object exists: the style, the
 // texture atlas, the scene graph without a depth buffer, transient pictures, the
-// font configuration beside the program and the allocator's threshold for
-// returning large blocks.
+// font configuration beside the program and the allocator's start-up thresholds
+// (large blocks kept in the heaps).
 void prepareProcess();
+// Once the start has settled: large blocks go back to the system when freed, and
+// the free heap pages the start left go back now. Nothing where the environment
+// tunes the allocator.
+void settleHeap();
+// settleHeap a few seconds from now, on the application object's thread: run calls
+// it as its event loop starts, and so must anything else that calls prepareProcess.
+void settleHeapLater();
 // The OpenGL context every window's context shares with, which the web engine
 // needs. Given the first window, before its first frame, that window's own
 // context once it is made (null returned); otherwise one made here, kept until
