@@ -18,7 +18,7 @@ namespace App {
 void prepareProcess();
 // Once the start has settled: large blocks go back to the system when freed, and
 // the free heap pages the start left go back now. Nothing where the environment
-// tunes the allocator.
+// sets either threshold.
 void settleHeap();
 // settleHeap a few seconds from now, on the application object's thread: run calls
 // it as its event loop starts, and so must anything else that calls prepareProcess.

@@ -31,8 +31,10 @@ class TestStartHeap : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") || qgetenv("GLIBC_TUNABLES").contains("glibc.malloc."))
-            QSKIP("the environment tunes the allocator here");
+        const QByteArray tunables = qgetenv("GLIBC_TUNABLES");
+        if (qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") || qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_")
+            || tunables.contains("mmap_threshold") || tunables.contains("trim_threshold"))
+            QSKIP("the environment sets the allocator's thresholds here");
     }
 
     void largeBlocksFromTheHeapsUntilSettled_data()
