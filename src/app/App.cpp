@@ -102,16 +102,15 @@ constexpr int kStartTrimThreshold = 64 * 1024 * 1024;
 constexpr int kSettledThreshold = 128 * 1024;
 // How long after the event loop starts the start counts as settled.
 constexpr int kStartSettledMs = 3000;
+#endif
+} // namespace
 
-// Either threshold set from the environment: then neither is touched here.
 bool heapTunedByEnvironment()
 {
     const QByteArray tunables = qgetenv("GLIBC_TUNABLES");
     return qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") || qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_")
            || tunables.contains("glibc.malloc.mmap_threshold") || tunables.contains("glibc.malloc.trim_threshold");
 }
-#endif
-} // namespace
 
 void prepareProcess()
 {

@@ -20,6 +20,9 @@ void prepareProcess();
 // the free heap pages the start left go back now. Nothing where the environment
 // sets either threshold.
 void settleHeap();
+// Whether the environment sets glibc's mmap or trim threshold: then the start's
+// tuning and settleHeap leave both alone.
+bool heapTunedByEnvironment();
 // settleHeap a few seconds from now, on the application object's thread: run calls
 // it as its event loop starts, and so must anything else that calls prepareProcess.
 void settleHeapLater();

@@ -31,9 +31,7 @@ class TestStartHeap : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QByteArray tunables = qgetenv("GLIBC_TUNABLES");
-        if (qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") || qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_")
-            || tunables.contains("mmap_threshold") || tunables.contains("trim_threshold"))
+        if (App::heapTunedByEnvironment())
             QSKIP("the environment sets the allocator's thresholds here");
     }
 
