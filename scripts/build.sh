@@ -10,3 +10,6 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} "${LAUNCHER[@]}" "$@" >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+# What a first start would compile for this machine's OpenGL driver, compiled now;
+# redone only when the program or the driver has changed since.
+bash scripts/prepare-shaders.sh "$BUILD_DIR"

@@ -18,11 +18,13 @@
 #include "shell/Preferences.h"
 #include "shell/DialogAlerts.h"
 #include "shell/QuickToasts.h"
+#include "shell/ShaderSeed.h"
 #include "shell/StackNavigator.h"
 #include "shell/StartupProbe.h"
 
 #include <QCoroTask>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QtGui/private/qopenglcontext_p.h>
@@ -31,6 +33,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -112,6 +115,30 @@ bool heapTunedByEnvironment()
            || tunables.contains("glibc.malloc.mmap_threshold") || tunables.contains("glibc.malloc.trim_threshold");
 }
 
+QString shaderCacheDir()
+{
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return root.isEmpty() ? QString() : root + QStringLiteral("/Tonvela/tonvela/shaders");
+}
+
+void prepareShaderCache()
+{
+    if (qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DIR") || qEnvironmentVariableIsSet("MESA_GLSL_CACHE_DIR")
+        || qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE") || qEnvironmentVariableIsSet("MESA_GLSL_CACHE_DISABLE"))
+        return;
+    const QString dir = shaderCacheDir();
+    if (dir.isEmpty())
+        return;
+    // A cache of its own, started from what the build compiled beside the program
+    // for this many processors (scripts/prepare-shaders.sh). Mesa makes only the
+    // last folder of the path itself.
+    const QString seed = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/shader-seed/")
+                         + QString::number(ShaderSeed::processorCount());
+    if (!ShaderSeed::seedOnce(seed, dir) && !QDir().mkpath(dir))
+        return;
+    qputenv("MESA_SHADER_CACHE_DIR", QFile::encodeName(dir));
+}
+
 void prepareProcess()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -151,6 +178,7 @@ void prepareProcess()
         if (QFile::exists(conf))
             qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
     }
+    prepareShaderCache();
 #ifdef __GLIBC__
     // Until the start has settled (settleHeap), large blocks come from the heaps: the
     // first screen makes and frees hundreds of them within a second (pictures,

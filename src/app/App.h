@@ -14,8 +14,14 @@ namespace App {
 // What must be set before the application object exists: the style, the
 // texture atlas, the scene graph without a depth buffer, transient pictures, the
 // font configuration beside the program and the allocator's start-up thresholds
-// (large blocks kept in the heaps).
+// (large blocks kept in the heaps) and the program's own shader cache.
 void prepareProcess();
+// Where the OpenGL driver keeps the program's compiled shaders, unless the
+// environment names another cache or turns it off; empty without a cache folder.
+QString shaderCacheDir();
+// Points the driver at shaderCacheDir, seeded on its first use from what the build
+// compiled beside the program. Part of prepareProcess.
+void prepareShaderCache();
 // Once the start has settled: large blocks go back to the system when freed, and
 // the free heap pages the start left go back now. Nothing where the environment
 // sets either threshold.

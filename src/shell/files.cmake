@@ -20,6 +20,7 @@ list(APPEND TONVELA_SOURCES
     shell/Result.h
     shell/RouteArguments.h
     shell/ScreenAwake.cpp shell/ScreenAwake.h
+    shell/ShaderSeed.cpp shell/ShaderSeed.h
     shell/SignalOrGone.h
     shell/Routes.cpp shell/Routes.h
     shell/StackNavigator.cpp shell/StackNavigator.h

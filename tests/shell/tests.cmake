@@ -4,6 +4,7 @@ tonvela_add_test(tst_deployment_settings SOURCES shell/tst_deployment_settings.c
 tonvela_add_test(tst_event_bus SOURCES shell/tst_event_bus.cpp)
 tonvela_add_test(tst_heap_trim SOURCES shell/tst_heap_trim.cpp)
 tonvela_add_test(tst_start_heap SOURCES shell/tst_start_heap.cpp)
+tonvela_add_test(tst_shader_seed SOURCES shell/tst_shader_seed.cpp)
 tonvela_add_test(tst_screen_awake SOURCES shell/tst_screen_awake.cpp LIBS Qt6::DBus)
 tonvela_add_test(tst_waiting_ends SOURCES shell/tst_waiting_ends.cpp)
 # The web engine's shared OpenGL context, under Xvfb with xcb: offscreen has no OpenGL here.
