@@ -2,12 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ShaderSeed {
 
@@ -22,23 +28,73 @@ int processorCount()
 
 namespace {
 
+// Plain system calls: a seed is a few dozen small files, and Qt's copy (a temporary
+// file renamed into place, each) took several milliseconds of the first start.
+bool copyFile(int fromDir, const char *name, int toDir, off_t size)
+{
+    const int in = openat(fromDir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = openat(toDir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    while (ok && size > 0) {
+        const ssize_t sent = sendfile(out, in, nullptr, size_t(size));
+        ok = sent > 0;
+        size -= sent;
+    }
+    if (out >= 0)
+        ok = close(out) == 0 && ok;
+    close(in);
+    return ok;
+}
+
+// Copies what `from` holds into `to`; links are left out.
+bool copyTree(int from, int to)
+{
+    DIR *dir = fdopendir(dup(from));
+    if (!dir)
+        return false;
+    bool ok = true;
+    while (ok) {
+        const dirent *entry = readdir(dir);
+        if (!entry)
+            break;
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat st;
+        if (fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+        } else if (S_ISREG(st.st_mode)) {
+            ok = copyFile(from, name, to, st.st_size);
+        } else if (S_ISDIR(st.st_mode)) {
+            const int sub = openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int made = mkdirat(to, name, 0755) == 0
+                                 ? openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                 : -1;
+            ok = sub >= 0 && made >= 0 && copyTree(sub, made);
+            if (sub >= 0)
+                close(sub);
+            if (made >= 0)
+                close(made);
+        }
+    }
+    closedir(dir);
+    return ok;
+}
+
 bool copyTree(const QString &from, const QString &to)
 {
-    if (!QDir().mkpath(to))
+    const int source = open(QFile::encodeName(from).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (source < 0)
         return false;
-    const QDir source(from);
-    QDirIterator it(from, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo entry = it.fileInfo();
-        if (entry.isSymLink())
-            continue;
-        const QString target = to + QLatin1Char('/') + source.relativeFilePath(entry.filePath());
-        if (entry.isDir() ? !QDir().mkpath(target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
+    bool ok = mkdir(QFile::encodeName(to).constData(), 0755) == 0;
+    const int target = ok ? open(QFile::encodeName(to).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    ok = target >= 0 && copyTree(source, target);
+    if (target >= 0)
+        close(target);
+    close(source);
+    return ok;
 }
 
 } // namespace
@@ -51,6 +107,7 @@ bool seedOnce(const QString &seedDir, const QString &cacheDir)
     const QString staging =
         cacheDir + QStringLiteral(".seeding-") + QString::number(QCoreApplication::applicationPid());
     QDir(staging).removeRecursively();
+    QDir().mkpath(QFileInfo(cacheDir).path());
     // Another instance may have put its own in place meanwhile; then its copy stands.
     if (copyTree(seedDir, staging) && QDir().rename(staging, cacheDir))
         return true;
