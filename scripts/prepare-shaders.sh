@@ -26,7 +26,7 @@ if [ -f "$seed/.stamp" ] && [ "$seed/.stamp" -nt "$bin" ] && { [ -z "$driver" ] 
   exit 0
 fi
 
-# The processors this script may use, one per line.
+# The processors this script may use, by number.
 cpus=()
 IFS=, read -r -a ranges < <(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
 for r in "${ranges[@]}"; do

@@ -23,8 +23,8 @@
 #include "shell/StartupProbe.h"
 
 #include <QCoroTask>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QtGui/private/qopenglcontext_p.h>
