@@ -12,4 +12,4 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWi
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 # What a first start would compile for this machine's OpenGL driver, compiled now;
 # redone only when the program or the driver has changed since.
-bash scripts/prepare-shaders.sh "$BUILD_DIR"
+bash scripts/prepare-shaders.sh "$BUILD_DIR" || echo "prepare-shaders: failed; a first start compiles its shaders itself"
