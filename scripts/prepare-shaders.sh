@@ -75,7 +75,7 @@ start() {
   env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$home" \
     XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
     XDG_RUNTIME_DIR="$home/run" TONVELA_SERVER="$url" TONVELA_FEED_SHOWN_EXIT=1 "$@" \
-    timeout 60 taskset -c "$list" dbus-run-session -- "$bin" 2>/dev/null | grep -q '^feed-shown'
+    timeout 30 taskset -c "$list" dbus-run-session -- "$bin" 2>/dev/null | grep -q '^feed-shown'
 }
 
 prepare() {
@@ -93,9 +93,11 @@ for ((n = 1; n <= count; n += 4)); do
   pids=()
   for ((m = n; m < n + 4 && m <= count; m++)); do prepare "$m" & pids+=($!); done
   for p in "${pids[@]}"; do wait "$p" || failed=$((failed + 1)); done
+  # A machine where the program cannot start here gives up after one batch.
+  [ "$failed" -gt 0 ] && break
 done
 if [ "$failed" -gt 0 ] || [ ! -d "$work/seed/$count/mesa_shader_cache" ]; then
-  say "skipped ($failed of $count counts did not reach the home feed)"
+  say "skipped (a start did not reach the home feed within 30 s)"
   exit 0
 fi
 
