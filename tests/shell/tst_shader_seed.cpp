@@ -177,7 +177,9 @@ private Q_SLOTS:
         const auto removeSeed = qScopeGuard([seedRoot] { QDir(seedRoot).removeRecursively(); });
         const QMap<QString, QByteArray> seedFiles =
             makeSeed(seedRoot + QLatin1Char('/') + QString::number(ShaderSeed::processorCount()));
-        makeSeed(seedRoot + QLatin1Char('/') + QString::number(ShaderSeed::processorCount() + 1));
+        const QString otherCount = seedRoot + QLatin1Char('/') + QString::number(ShaderSeed::processorCount() + 1);
+        makeSeed(otherCount);
+        write(otherCount + QStringLiteral("/mesa_shader_cache/ff/another-processor-count"), "other");
 
         App::prepareShaderCache();
 
