@@ -94,6 +94,9 @@ void reportLibraryFailures(SQLiteDbProvider &db, Alerts &alerts)
 }
 
 namespace {
+// The names Qt's own cache and settings folders are made of.
+const char *const kOrganization = "Tonvela";
+const char *const kApplication = "tonvela";
 const char *const kIconFontTrueType = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 // What the program's font configuration includes.
 const char *const kSystemFontConfig = "/etc/fonts/fonts.conf";
@@ -106,6 +109,12 @@ constexpr int kSettledThreshold = 128 * 1024;
 // How long after the event loop starts the start counts as settled.
 constexpr int kStartSettledMs = 3000;
 #endif
+// The folder the program runs from, where the build leaves what it uses at start.
+QString programDir()
+{
+    static const QString dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return dir;
+}
 } // namespace
 
 bool heapTunedByEnvironment()
@@ -118,7 +127,9 @@ bool heapTunedByEnvironment()
 QString shaderCacheDir()
 {
     const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return root.isEmpty() ? QString() : root + QStringLiteral("/Tonvela/tonvela/shaders");
+    return root.isEmpty() ? QString()
+                          : root + QLatin1Char('/') + QLatin1String(kOrganization) + QLatin1Char('/')
+                                + QLatin1String(kApplication) + QStringLiteral("/shaders");
 }
 
 void prepareShaderCache()
@@ -132,8 +143,8 @@ void prepareShaderCache()
     // A cache of its own, started from what the build compiled beside the program
     // for this many processors (scripts/prepare-shaders.sh). Mesa makes only the
     // last folder of the path itself.
-    const QString seed = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/shader-seed/")
-                         + QString::number(ShaderSeed::processorCount());
+    const QString seed =
+        programDir() + QStringLiteral("/shader-seed/") + QString::number(ShaderSeed::processorCount());
     if (!ShaderSeed::seedOnce(seed, dir) && !QDir().mkpath(dir))
         return;
     qputenv("MESA_SHADER_CACHE_DIR", QFile::encodeName(dir));
@@ -173,8 +184,7 @@ void prepareProcess()
     // it is used only where the TrueType file is there to take their place.
     if (!qEnvironmentVariableIsSet("FONTCONFIG_FILE") && QFile::exists(QString::fromUtf8(kIconFontTrueType))
         && QFile::exists(QString::fromUtf8(kSystemFontConfig))) {
-        const QString conf = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()
-                             + QStringLiteral("/tonvela-fonts.conf");
+        const QString conf = programDir() + QStringLiteral("/tonvela-fonts.conf");
         if (QFile::exists(conf))
             qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
     }
@@ -269,8 +279,8 @@ std::shared_ptr<QOpenGLContext> shareGlContexts(QQuickWindow *window)
 int run(int argc, char **argv)
 {
     prepareProcess();
-    QGuiApplication::setOrganizationName(QStringLiteral("Tonvela"));
-    QGuiApplication::setApplicationName(QStringLiteral("tonvela"));
+    QGuiApplication::setOrganizationName(QString::fromLatin1(kOrganization));
+    QGuiApplication::setApplicationName(QString::fromLatin1(kApplication));
     QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
 
     QGuiApplication app(argc, argv);
