@@ -8,6 +8,9 @@ Column {
     id: strip
     // A CategoryListModel.
     required property var listModel
+    // How far beyond the shown cards the strip makes more, in pixels: none at a start,
+    // so the feed's first frame makes only the cards it shows.
+    property int cardBuffer: 320
 
     spacing: 6
 
@@ -31,6 +34,7 @@ Column {
         leftMargin: 12
         rightMargin: 12
         clip: true
+        cacheBuffer: strip.cardBuffer
         model: strip.listModel
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }

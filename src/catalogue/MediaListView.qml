@@ -13,6 +13,11 @@ Column {
     property string subtitle
     // False leaves the cards' pictures unasked for (the home feed's strips below the fold).
     property bool loadPictures: true
+    // False makes no cards yet (a strip below the home feed's fold at a start); the strip keeps its height.
+    property bool loadCards: true
+    // How far beyond the shown cards the strip makes more, in pixels: none at a start,
+    // so the feed's first frame makes only the cards it shows.
+    property int cardBuffer: 320
 
     spacing: 2
 
@@ -67,7 +72,8 @@ Column {
         leftMargin: 12
         rightMargin: 12
         clip: true
-        model: strip.listModel
+        cacheBuffer: strip.cardBuffer
+        model: strip.loadCards ? strip.listModel : null
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
         // One Tab stop (and the current card's menu); the arrows move between the cards, Enter opens one.
@@ -78,7 +84,15 @@ Column {
         Keys.onSpacePressed: strip.listModel.openItem(currentIndex)
         Keys.onLeftPressed: decrementCurrentIndex()
         Keys.onRightPressed: incrementCurrentIndex()
-        onActiveFocusChanged: if (activeFocus && count > 0) { currentIndex = Math.max(currentIndex, 0); positionViewAtIndex(currentIndex, ListView.Contain) }
+        function showCurrent() {
+            if (activeFocus && count > 0) {
+                currentIndex = Math.max(currentIndex, 0)
+                positionViewAtIndex(currentIndex, ListView.Contain)
+            }
+        }
+        onActiveFocusChanged: showCurrent()
+        // The cards may come after the focus (a strip made late).
+        onCountChanged: showCurrent()
         onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
 
         delegate: Item {

@@ -13,6 +13,11 @@ Column {
     property int limit: 10
     // False leaves the cards' pictures unasked for (below the home feed's fold).
     property bool loadPictures: true
+    // False makes no cards yet (a strip below the home feed's fold at a start); the strip keeps its height.
+    property bool loadCards: true
+    // How far beyond the shown cards the strip makes more, in pixels: none at a start,
+    // so the feed's first frame makes only the cards it shows.
+    property int cardBuffer: 320
     readonly property var shown: {
         const out = []
         for (let i = 0; i < Math.min(strip.limit, strip.playlists.length); ++i)
@@ -60,7 +65,8 @@ Column {
         leftMargin: 12
         rightMargin: 12
         clip: true
-        model: strip.shown
+        cacheBuffer: strip.cardBuffer
+        model: strip.loadCards ? strip.shown : null
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
 

@@ -41,6 +41,28 @@ Item {
                 strip.loadPictures = true
         }
     }
+    // A moment after the feed is in, the strips below the fold make their cards and
+    // every strip makes a few beyond its edge: a start makes only what its first frame shows.
+    property bool settled: false
+    Timer {
+        interval: 300
+        running: !screen.settled && !dashboardModel.isLoading && !dashboardModel.hasError
+        onTriggered: screen.settled = true
+    }
+    // Sooner when the keyboard comes into the feed: Tab must find every strip's cards.
+    Connections {
+        target: screen.Window.window
+        enabled: !screen.settled
+        function onActiveFocusItemChanged() {
+            for (let item = screen.Window.activeFocusItem; item; item = item.parent) {
+                if (item === sections) {
+                    screen.settled = true
+                    return
+                }
+            }
+        }
+    }
+
     // Scrolling costs nothing once every strip has its pictures.
     Connections {
         target: scroll.contentItem as Flickable
@@ -86,9 +108,12 @@ Item {
                 objectName: "categoriesStrip"
                 width: parent.width
                 listModel: dashboardModel.categories
+                cardBuffer: screen.settled ? 320 : 0
             }
             MediaListView {
                 id: latest
+                loadCards: screen.settled || loadPictures
+                cardBuffer: screen.settled ? 320 : 0
                 objectName: "latestStrip"
                 loadPictures: false
                 width: parent.width
@@ -98,6 +123,8 @@ Item {
             }
             MediaListView {
                 id: trending
+                loadCards: screen.settled || loadPictures
+                cardBuffer: screen.settled ? 320 : 0
                 objectName: "trendingStrip"
                 loadPictures: false
                 width: parent.width
@@ -108,6 +135,8 @@ Item {
             // The user's playlists and favourites, following their models.
             PlaylistsListView {
                 id: playlistCards
+                loadCards: screen.settled || loadPictures
+                cardBuffer: screen.settled ? 320 : 0
                 objectName: "playlistsStrip"
                 loadPictures: false
                 width: parent.width
@@ -116,6 +145,8 @@ Item {
             }
             MediaListView {
                 id: favouriteCards
+                loadCards: screen.settled || loadPictures
+                cardBuffer: screen.settled ? 320 : 0
                 objectName: "favouritesStrip"
                 loadPictures: false
                 width: parent.width
@@ -125,6 +156,8 @@ Item {
             // The live channels; a tile opens the live player.
             LiveTvStrip {
                 id: live
+                loadCards: screen.settled || loadPictures
+                cardBuffer: screen.settled ? 320 : 0
                 objectName: "liveStrip"
                 loadPictures: false
                 width: parent.width

@@ -152,17 +152,19 @@ RoutePage {
             objectName: "pageBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // A fresh page (and model) each time the tab changes.
-            sourceComponent: [homeTab, latestTab, playlistsTab, categoriesTab, trendingTab][homeState.pageIndex]
+            // A fresh page (and model) each time the tab changes. Named by file, so a start
+            // compiles only the first tab's page and not the four others with it.
+            source: ["DashboardScreen.qml", "AudioScreen.qml", "PlaylistsScreen.qml", "CategoriesScreen.qml",
+                     "MediaScreen.qml"][homeState.pageIndex]
         }
 
         // The mini player sits between the page and the tab bar.
         Loader {
             id: miniPlayerSlot
             Layout.fillWidth: true
-            // Made only while an item is loaded.
+            // Made only while an item is loaded, and compiled the first time.
             active: AudioPlayerModel.hasCurrentMedia
-            sourceComponent: MiniPlayer {}
+            source: "MiniPlayer.qml"
             // Its keys act only while the main window is the page on top.
             Binding {
                 target: miniPlayerSlot.item
@@ -188,10 +190,4 @@ RoutePage {
             homeState.selectTab(i)
         }
     }
-
-    Component { id: homeTab; DashboardScreen {} }
-    Component { id: latestTab; AudioScreen {} }
-    Component { id: playlistsTab; PlaylistsScreen { title: "Minhas Playlists" } }
-    Component { id: categoriesTab; CategoriesScreen {} }
-    Component { id: trendingTab; MediaScreen {} }
 }

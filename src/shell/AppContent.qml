@@ -39,10 +39,11 @@ Item {
     }
 
     // Made only while it shows: its serif title would load a font nothing else uses.
+    // Named by file, so it is compiled only when it shows.
     Loader {
         anchors.fill: parent
         active: !content.starting && AppStateNotifier.isLoading
-        sourceComponent: WaitingScreen {}
+        source: "WaitingScreen.qml"
     }
 
     StackView {
@@ -92,17 +93,21 @@ Item {
 
     DialogHost {}
     ToastHost {}
-    // Made on the first share: a dialog and its buttons cost memory at every start.
-    property ShareSheet shareSheet: null
-    Component {
-        id: shareSheetComponent
-        ShareSheet { objectName: "shareSheet" }
-    }
+    // Made, and compiled, on the first share: a dialog and its buttons cost memory and
+    // compiling at every start.
+    // Held untyped: naming its type here would compile it with this file.
+    property var shareSheet: null
     Connections {
         target: ShareFile
         function onShareRequested(subject: string, text: string) {
-            if (!content.shareSheet)
-                content.shareSheet = shareSheetComponent.createObject(content) as ShareSheet
+            if (!content.shareSheet) {
+                const sheet = Qt.createComponent("ShareSheet.qml")
+                content.shareSheet = sheet.createObject(content, { objectName: "shareSheet" })
+                if (!content.shareSheet) {
+                    console.warn("share sheet:", sheet.errorString())
+                    return
+                }
+            }
             content.shareSheet.show(subject, text)
         }
     }

@@ -1,145 +1,37 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Tonvela
 
-// Shows the dialogs the models ask for and reports when each one closes.
+// Shows the dialogs the models ask for and reports when each one closes. The dialogs
+// are named by file and compiled the first time one is asked for, not at every start
+// (most sessions show none); nothing here names their types, which would compile them
+// with this file.
 Item {
     id: host
     anchors.fill: parent
 
-    Component {
-        id: messageDialog
-        Dialog {
-            id: dlg
-            required property int dialogId
-            required property int kind
-            required property string dialogTitle
-            required property string message
-            readonly property bool confirm: kind === Alerts.Confirm || kind === Alerts.PlatformConfirm
-            readonly property bool platformStyle: kind === Alerts.PlatformError || kind === Alerts.PlatformConfirm
-            property bool accepted: false
-
-            anchors.centerIn: parent
-            width: Math.min(420, host.width - 48)
-            modal: true
-            closePolicy: Popup.CloseOnEscape
-            Component.onCompleted: open()
-
-            header: Label {
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-                text: dlg.dialogTitle
-                padding: 24
-                bottomPadding: 8
-                horizontalAlignment: dlg.platformStyle ? Text.AlignHCenter : Text.AlignLeft
-                font.bold: true
-                font.pixelSize: dlg.platformStyle ? 17 : 20
-                color: AppStateNotifier.themeData.dialogTitle
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-
-            contentItem: ScrollView {
-                implicitHeight: dlg.message.length > 0 ? Math.min(contentHeight, host.height * 0.6) : 0
-                clip: true
-                Label {
-                    width: dlg.availableWidth
-                    text: dlg.message
-                    visible: text.length > 0
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    horizontalAlignment: dlg.platformStyle ? Text.AlignHCenter : Text.AlignLeft
-                }
-            }
-
-            footer: Item {
-                implicitHeight: buttons.implicitHeight + 16
-                RowLayout {
-                    id: buttons
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.right: dlg.platformStyle ? undefined : parent.right
-                    anchors.horizontalCenter: dlg.platformStyle ? parent.horizontalCenter : undefined
-                    anchors.rightMargin: 8
-                    Button {
-                        Accessible.onPressAction: clicked()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-                        FocusRing { shown: parent.visualFocus }
-                        Accessible.name: text
-                        text: "Cancelar"
-                        font.capitalization: Font.MixedCase
-                        Material.foreground: MyColors.primary
-                        visible: dlg.confirm
-                        flat: true
-                        onClicked: dlg.reject()
-                    }
-                    Button {
-                        Accessible.onPressAction: clicked()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-                        FocusRing { shown: parent.visualFocus }
-                        Accessible.name: text
-                        text: "Ok"
-                        font.capitalization: Font.MixedCase
-                        Material.foreground: MyColors.primary
-                        flat: true
-                        onClicked: dlg.accept()
-                    }
-                }
-            }
-
-            onAccepted: dlg.accepted = true
-            onClosed: {
-                Alerts.dialogClosed(dlg.dialogId, dlg.accepted)
-                dlg.destroy()
-            }
-        }
-    }
-
-    // Made the first time something waits: most sessions never show it.
-    property Popup progress: null
-    property string progressText
-    Component {
-        id: progressDialog
-        Popup {
-            id: progress
-            anchors.centerIn: parent
-            modal: true
-            closePolicy: Popup.NoAutoClose
-            padding: 24
-            contentItem: RowLayout {
-                spacing: 15
-                // A busy dialog says what it waits for.
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: host.progressText
-                BusyIndicator { running: progress.visible; Accessible.ignored: true }
-                Label {
-                    Accessible.ignored: true
-                    text: host.progressText
-                    font.bold: true
-                    font.pixelSize: 16
-                    textFormat: Text.PlainText
-                    Layout.maximumWidth: host.width - 160
-                    wrapMode: Text.Wrap
-                }
-            }
-        }
-    }
-
+    // Made the first time something waits.
+    property var progress: null
     Component.onCompleted: Alerts.attachHost()
+
+    function made(file: string, properties: var): var {
+        const component = Qt.createComponent(file)
+        const object = component.createObject(host, properties)
+        if (!object)
+            console.warn(file, component.errorString())
+        return object
+    }
 
     Connections {
         target: Alerts
         function onDialogRequested(id: int, kind: int, title: string, message: string) {
-            messageDialog.createObject(host, { dialogId: id, kind: kind, dialogTitle: title, message: message })
+            host.made("MessageDialog.qml", { host: host, dialogId: id, kind: kind, dialogTitle: title, message: message })
         }
         function onProgressRequested(text: string) {
             if (!host.progress)
-                host.progress = progressDialog.createObject(host) as Popup
-            host.progressText = text
+                host.progress = host.made("ProgressDialog.qml", { host: host })
+            if (!host.progress)
+                return
+            host.progress.text = text
             host.progress.open()
         }
         function onProgressClosed() {

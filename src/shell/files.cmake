@@ -48,6 +48,8 @@ list(APPEND TONVELA_QML_FILES
     shell/Icons.qml
     shell/Main.qml
     shell/MarqueeWidget.qml
+    shell/MessageDialog.qml
+    shell/ProgressDialog.qml
     shell/RoutePage.qml
     shell/ShaderWarmUp.qml
     shell/Spinner.qml

@@ -10,6 +10,11 @@ Column {
     property var streams: []
     // False leaves the tiles' pictures unasked for (below the home feed's fold).
     property bool loadPictures: true
+    // False makes no cards yet (a strip below the home feed's fold at a start); the strip keeps its height.
+    property bool loadCards: true
+    // How far beyond the shown cards the strip makes more, in pixels: none at a start,
+    // so the feed's first frame makes only the cards it shows.
+    property int cardBuffer: 320
     visible: streams.length > 0
     spacing: 6
 
@@ -31,7 +36,8 @@ Column {
         leftMargin: 12
         rightMargin: 12
         clip: true
-        model: strip.streams
+        cacheBuffer: strip.cardBuffer
+        model: strip.loadCards ? strip.streams : null
         // One Tab stop; the arrows move between the channels, Enter opens one.
         activeFocusOnTab: true
         keyNavigationEnabled: true
@@ -43,6 +49,8 @@ Column {
         Keys.onEnterPressed: openCurrent()
         Keys.onSpacePressed: openCurrent()
         onActiveFocusChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
+        // The tiles may come after the focus (a strip made late).
+        onCountChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
         delegate: LiveTvItemTile {
             required property var modelData
             objectName: "liveTile"

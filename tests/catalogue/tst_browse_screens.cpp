@@ -299,6 +299,13 @@ private Q_SLOTS:
         QQuickItem *trending = find(sections, QStringLiteral("trendingStrip"));
         QQuickItem *live = find(sections, QStringLiteral("liveStrip"));
         QVERIFY(flick && trending && live);
+        // Their cards come a moment after the feed without any scrolling (for the keyboard
+        // and the accessibility tree), their pictures still unasked for.
+        QQuickItem *trendingCards = find(trending, QStringLiteral("stripCards"));
+        QVERIFY(trendingCards);
+        QTRY_VERIFY(trendingCards->property("count").toInt() > 0);
+        QTRY_VERIFY(findText(trending, QStringLiteral("Item 50")));
+        QVERIFY(!asked("/c50.jpg"));
         flick->setProperty("contentY", trending->y() - flick->height() + 10);
         QTRY_VERIFY(asked("/c50.jpg"));
         QVERIFY(!asked("/l.jpg"));

@@ -305,16 +305,27 @@ private Q_SLOTS:
         QVERIFY(app.load());
         QTRY_COMPARE(app.currentPageName(), QStringLiteral("HomePage"));
         QSignalSpy dialogs(&app.alerts, &DialogAlerts::dialogRequested);
+        // Answered through the dialog's own buttons.
+        const auto button = [&](const QString &text) -> QQuickItem * {
+            for (QQuickItem *item : QuickTree::descendants(app.window->contentItem())) {
+                if (item->isVisible() && item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
+                    return item;
+            }
+            return nullptr;
+        };
         app.window->close();
         QTRY_COMPARE(dialogs.count(), 1);
         QVERIFY(app.window->isVisible());
         QCOMPARE(dialogs.first().at(2).toString(), QStringLiteral("Saia do aplicativo!"));
-        app.alerts.dialogClosed(dialogs.first().at(0).toInt(), false); // "Cancelar"
-        QTest::qWait(50);
+        QTRY_VERIFY(app.showsText(QStringLiteral("Saia do aplicativo!")));
+        QTRY_VERIFY(button(QStringLiteral("Cancelar")));
+        QuickTree::click(app.window, button(QStringLiteral("Cancelar")));
+        QTRY_VERIFY(!app.showsText(QStringLiteral("Saia do aplicativo!")));
         QVERIFY(app.window->isVisible());
         app.window->close();
         QTRY_COMPARE(dialogs.count(), 2);
-        app.alerts.dialogClosed(dialogs.last().at(0).toInt(), true); // "Ok"
+        QTRY_VERIFY(button(QStringLiteral("Ok")));
+        QuickTree::click(app.window, button(QStringLiteral("Ok")));
         QTRY_VERIFY(!app.window->isVisible());
     }
 };
