@@ -44,6 +44,8 @@ Item {
     // A moment after the feed is in, the strips below the fold make their cards and
     // every strip makes a few beyond its edge: a start makes only what its first frame shows.
     property bool settled: false
+    // Pixels of cards a strip makes beyond its edge.
+    readonly property int cardBuffer: settled ? 320 : 0
     Timer {
         interval: 300
         running: !screen.settled && !dashboardModel.isLoading && !dashboardModel.hasError
@@ -108,12 +110,12 @@ Item {
                 objectName: "categoriesStrip"
                 width: parent.width
                 listModel: dashboardModel.categories
-                cardBuffer: screen.settled ? 320 : 0
+                cardBuffer: screen.cardBuffer
             }
             MediaListView {
                 id: latest
                 loadCards: screen.settled || loadPictures
-                cardBuffer: screen.settled ? 320 : 0
+                cardBuffer: screen.cardBuffer
                 objectName: "latestStrip"
                 loadPictures: false
                 width: parent.width
@@ -124,7 +126,7 @@ Item {
             MediaListView {
                 id: trending
                 loadCards: screen.settled || loadPictures
-                cardBuffer: screen.settled ? 320 : 0
+                cardBuffer: screen.cardBuffer
                 objectName: "trendingStrip"
                 loadPictures: false
                 width: parent.width
@@ -136,7 +138,7 @@ Item {
             PlaylistsListView {
                 id: playlistCards
                 loadCards: screen.settled || loadPictures
-                cardBuffer: screen.settled ? 320 : 0
+                cardBuffer: screen.cardBuffer
                 objectName: "playlistsStrip"
                 loadPictures: false
                 width: parent.width
@@ -146,7 +148,7 @@ Item {
             MediaListView {
                 id: favouriteCards
                 loadCards: screen.settled || loadPictures
-                cardBuffer: screen.settled ? 320 : 0
+                cardBuffer: screen.cardBuffer
                 objectName: "favouritesStrip"
                 loadPictures: false
                 width: parent.width
@@ -157,7 +159,7 @@ Item {
             LiveTvStrip {
                 id: live
                 loadCards: screen.settled || loadPictures
-                cardBuffer: screen.settled ? 320 : 0
+                cardBuffer: screen.cardBuffer
                 objectName: "liveStrip"
                 loadPictures: false
                 width: parent.width
