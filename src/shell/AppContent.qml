@@ -91,24 +91,19 @@ Item {
 
     FocusFollower { window: content.Window.window }
 
-    DialogHost {}
+    DialogHost { id: dialogs }
     ToastHost {}
     // Made, and compiled, on the first share: a dialog and its buttons cost memory and
-    // compiling at every start.
-    // Held untyped: naming its type here would compile it with this file.
+    // compiling at every start. Held untyped: naming its type here would compile it
+    // with this file.
     property var shareSheet: null
     Connections {
         target: ShareFile
         function onShareRequested(subject: string, text: string) {
-            if (!content.shareSheet) {
-                const sheet = Qt.createComponent("ShareSheet.qml")
-                content.shareSheet = sheet.createObject(content, { objectName: "shareSheet" })
-                if (!content.shareSheet) {
-                    console.warn("share sheet:", sheet.errorString())
-                    return
-                }
-            }
-            content.shareSheet.show(subject, text)
+            if (!content.shareSheet)
+                content.shareSheet = dialogs.made("ShareSheet.qml", { objectName: "shareSheet" })
+            if (content.shareSheet)
+                content.shareSheet.show(subject, text)
         }
     }
 }

@@ -13,6 +13,7 @@ Item {
     property var progress: null
     Component.onCompleted: Alerts.attachHost()
 
+    // A dialog of that file (named relative to this one) over the window, or null.
     function made(file: string, properties: var): var {
         const component = Qt.createComponent(file)
         const object = component.createObject(host, properties)

@@ -48,9 +48,13 @@ Column {
         Keys.onReturnPressed: openCurrent()
         Keys.onEnterPressed: openCurrent()
         Keys.onSpacePressed: openCurrent()
-        onActiveFocusChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
+        function focusFirst() {
+            if (activeFocus && count > 0 && currentIndex < 0)
+                currentIndex = 0
+        }
+        onActiveFocusChanged: focusFirst()
         // The tiles may come after the focus (a strip made late).
-        onCountChanged: if (activeFocus && count > 0 && currentIndex < 0) currentIndex = 0
+        onCountChanged: focusFirst()
         delegate: LiveTvItemTile {
             required property var modelData
             objectName: "liveTile"
