@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,10 @@ class TestShaderSeed : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The tests empty the program's cache folder: never the user's own, even when run
+    // outside the isolated home CTest gives them.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void seedsOnlyAFreshCache_data()
     {
         QTest::addColumn<bool>("withSeed");
