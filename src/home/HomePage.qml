@@ -99,6 +99,9 @@ RoutePage {
                 Layout.fillHeight: true
                 Image {
                     objectName: "headerLogo"
+                    // Decoded on the picture thread while the page is made, not within its
+                    // making: it comes no later than the feed's covers.
+                    asynchronous: true
                     anchors.centerIn: parent
                     width: Math.min(250, parent.width)
                     height: parent.height - 16
