@@ -19,7 +19,12 @@ Window {
     visible: true
     color: AppStateNotifier.themeData.background
 
-    Behavior on color { ColorAnimation { duration: 200 } }
+    // A theme the user picks fades in; the one read at start is simply there (a fade
+    // from white then would redraw the whole window for its 200 ms, feed and all).
+    Behavior on color {
+        enabled: content.status === Loader.Ready
+        ColorAnimation { duration: 200 }
+    }
 
     // The window clips to itself, which draws nothing differently: with the feed's
     // clipped lists beside unclipped bars, every kind of drawing needed a second

@@ -2,9 +2,12 @@
 // thread while the first screen's objects are made; the warm-up says so once,
 // on the GUI thread, and goes once the content is loaded. Run under Xvfb with
 // xcb (CTest does), where the render thread draws with OpenGL.
+#include "shell/AppStateNotifier.h"
+#include "shell/Preferences.h"
 #include "shell/WarmUpMarker.h"
 #include "support/ProgramWindow.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +15,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -89,6 +93,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!find("startSpinner"));
         QTRY_VERIFY(!find("shaderWarmUp"));
         QTRY_VERIFY(app.page());
+    }
+
+    // The stored theme is there from the start, not faded in from white: a fade
+    // would redraw the whole window through its 200 ms while the feed comes in.
+    // A theme the user picks still fades.
+    void storedThemeIsNotFadedInButAPickedOneIs()
+    {
+        TestApp app;
+        app.prefs.setInt(PrefKeys::themePreference, 1);
+        const QColor white(Qt::white), dark(0x30, 0x30, 0x30);
+        QList<QColor> colours;
+        QVERIFY(app.load());
+        QQuickWindow *window = app.window;
+        connect(window, &QQuickWindow::afterAnimating, window, [&] {
+            if (colours.isEmpty() || colours.last() != window->color())
+                colours.append(window->color());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(app.page(), 10000);
+        QTest::qWait(300);
+        QCOMPARE(window->color(), dark);
+        for (const QColor &colour : std::as_const(colours))
+            QVERIFY2(colour == white || colour == dark, qPrintable(colour.name()));
+
+        colours.clear();
+        app.registry->get<AppStateNotifier>()->setTheme(0);
+        QTRY_COMPARE(window->color(), white);
+        const auto between = std::find_if(colours.cbegin(), colours.cend(),
+                                          [&](const QColor &c) { return c != white && c != dark; });
+        QVERIFY(between != colours.cend());
     }
 };
 
