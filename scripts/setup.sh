@@ -32,6 +32,8 @@ PACKAGES=(
   libxcb1-dev
   # tst_icon_font reads the program's font configuration through fontconfig
   libfontconfig-dev
+  # the screenshot scripts and the side-by-side start-up benchmark find and drive windows with it
+  xdotool
 )
 
 missing=()
