@@ -73,22 +73,23 @@ Item {
         function onHeightChanged() { screen.revealStrips() }
     }
 
-    // Made only while shown: the feed is usually in before the screen is built.
+    // Made only while shown: the feed is usually in before the screen is built. Both
+    // are named by file, so a start that never shows them does not compile them.
     Loader {
         anchors.fill: parent
         active: dashboardModel.isLoading
-        sourceComponent: ShimmerList {}
+        source: "ShimmerList.qml"
     }
 
     Loader {
         id: noItems
         anchors.fill: parent
         active: !dashboardModel.isLoading && dashboardModel.hasError
-        sourceComponent: NoitemScreen {}
-    }
-    Connections {
-        target: noItems.item as NoitemScreen
-        function onRetry() { screen.onRetryClick() }
+        source: "NoitemScreen.qml"
+        // Untyped: naming the screen's type would compile it with this file.
+        // qmllint disable type
+        onLoaded: item.retry.connect(screen.onRetryClick)
+        // qmllint enable type
     }
 
     ScrollView {

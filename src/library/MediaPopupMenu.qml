@@ -1,7 +1,6 @@
 // qmllint disable unqualified
 import QtQuick
 import QtQuick.Controls
-import QtQml.Models
 import Tonvela
 
 // The three-dot menu of a media tile. What it offers depends on where it is
@@ -41,12 +40,11 @@ ToolButton {
             return
         entries = MediaMenuActions.entries(item, downloadsFlag, playlistFlag)
         menuLoader.active = true
-        const menu = menuLoader.item as Menu
-        menu.popup(menuButton, 0, menuButton.height)
+        if (menu)
+            menu.popup(menuButton, 0, menuButton.height)
     }
 
     function choose(entry: string) {
-        const menu = menuLoader.item as Menu
         if (menu)
             menu.close()
         if (entry === "Compartilhar")
@@ -56,27 +54,13 @@ ToolButton {
                                     menuButton.lyrics, menuButton.chord)
     }
 
-    // Made on first use: a list shows many of these buttons.
+    // Made on first use: a list shows many of these buttons. Named by file and held
+    // untyped, so the menu and its items are compiled only when a menu first opens.
     Loader {
         id: menuLoader
         active: false
-        sourceComponent: Menu {
-            id: menu
-            objectName: "mediaMenu"
-            Instantiator {
-                model: menuButton.entries
-                delegate: MenuItem {
-                    required property string modelData
-                    objectName: "menuEntry_" + modelData
-                    text: modelData
-                    height: 48
-                    Accessible.name: text
-                    Accessible.onPressAction: menuButton.choose(modelData)
-                    onTriggered: menuButton.choose(modelData)
-                }
-                onObjectAdded: (index, object) => menu.insertItem(index, object)
-                onObjectRemoved: (index, object) => menu.removeItem(object)
-            }
-        }
+        source: "MediaMenu.qml"
+        onLoaded: item.button = menuButton
     }
+    readonly property var menu: menuLoader.item
 }

@@ -20,5 +20,6 @@ list(APPEND TONVELA_SOURCES
     library/PlaylistsModel.cpp library/PlaylistsModel.h
 )
 list(APPEND TONVELA_QML_FILES
+    library/MediaMenu.qml
     library/MediaPopupMenu.qml
 )
