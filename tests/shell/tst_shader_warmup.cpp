@@ -1,7 +1,8 @@
 // The window's start: an empty first frame, then the warm-up drawn on the render
 // thread while the first screen's objects are made; the warm-up says so once,
-// on the GUI thread, and goes once the content is loaded. Run under Xvfb with
-// xcb (CTest does), where the render thread draws with OpenGL.
+// on the GUI thread, and goes once the content is loaded. The stored theme's
+// colour is there from the start. Run under Xvfb with xcb (CTest does), where
+// the render thread draws with OpenGL.
 #include "shell/AppStateNotifier.h"
 #include "shell/Preferences.h"
 #include "shell/WarmUpMarker.h"
