@@ -25,11 +25,11 @@ Item {
     Connections {
         target: Alerts
         function onDialogRequested(id: int, kind: int, title: string, message: string) {
-            host.made("MessageDialog.qml", { host: host, dialogId: id, kind: kind, dialogTitle: title, message: message })
+            host.made("MessageDialog.qml", { dialogId: id, kind: kind, dialogTitle: title, message: message })
         }
         function onProgressRequested(text: string) {
             if (!host.progress)
-                host.progress = host.made("ProgressDialog.qml", { host: host })
+                host.progress = host.made("ProgressDialog.qml", {})
             if (!host.progress)
                 return
             host.progress.text = text

@@ -5,11 +5,10 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tonvela
 
-// A message or a question the models asked for, made over `host` by DialogHost;
+// A message or a question the models asked for, made over the window by DialogHost;
 // it reports how it closed and then goes.
 Dialog {
     id: dlg
-    required property Item host
     required property int dialogId
     required property int kind
     required property string dialogTitle
@@ -19,7 +18,7 @@ Dialog {
     property bool accepted: false
 
     anchors.centerIn: parent
-    width: Math.min(420, dlg.host.width - 48)
+    width: Math.min(420, dlg.parent.width - 48)
     modal: true
     closePolicy: Popup.CloseOnEscape
     Component.onCompleted: open()
@@ -39,7 +38,7 @@ Dialog {
     }
 
     contentItem: ScrollView {
-        implicitHeight: dlg.message.length > 0 ? Math.min(contentHeight, dlg.host.height * 0.6) : 0
+        implicitHeight: dlg.message.length > 0 ? Math.min(contentHeight, dlg.parent.height * 0.6) : 0
         clip: true
         Label {
             width: dlg.availableWidth

@@ -3,10 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tonvela
 
-// What the window waits for, made over `host` by DialogHost the first time something waits.
+// What the window waits for, made over the window by DialogHost the first time something waits.
 Popup {
     id: progress
-    required property Item host
     property string text
     anchors.centerIn: parent
     modal: true
@@ -24,7 +23,7 @@ Popup {
             font.bold: true
             font.pixelSize: 16
             textFormat: Text.PlainText
-            Layout.maximumWidth: progress.host.width - 160
+            Layout.maximumWidth: progress.parent.width - 160
             wrapMode: Text.Wrap
         }
     }
