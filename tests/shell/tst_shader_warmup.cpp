@@ -101,10 +101,11 @@ private Q_SLOTS:
     // A theme the user picks still fades.
     void storedThemeIsNotFadedInButAPickedOneIs()
     {
+        // Outlives the window, whose frames append to it.
+        QList<QColor> colours;
         TestApp app;
         app.prefs.setInt(PrefKeys::themePreference, 1);
         const QColor white(Qt::white), dark(0x30, 0x30, 0x30);
-        QList<QColor> colours;
         QVERIFY(app.load());
         QQuickWindow *window = app.window;
         connect(window, &QQuickWindow::afterAnimating, window, [&] {
