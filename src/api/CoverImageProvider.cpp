@@ -2,6 +2,7 @@
 
 #include "api/ImageCache.h"
 #include "shell/HeapTrim.h"
+#include "shell/PictureStore.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -20,9 +21,11 @@ namespace {
 class CoverResponse : public QQuickImageResponse
 {
 public:
-    CoverResponse(QNetworkAccessManager *nam, const QUrl &address, QSize requestedSize, int radius, int blur)
-        : m_requestedSize(requestedSize), m_radius(radius), m_blur(blur)
+    CoverResponse(QNetworkAccessManager *nam, const QString &id, QSize requestedSize)
+        : m_id(id), m_requestedSize(requestedSize), m_radius(CoverImageProvider::radiusOf(id)),
+          m_blur(CoverImageProvider::blurOf(id))
     {
+        const QUrl address = CoverImageProvider::addressOf(id);
         if (!nam || !address.isValid() || address.isRelative()) {
             m_error = QStringLiteral("invalid picture address");
             QTimer::singleShot(0, this, [this] { Q_EMIT finished(); });
@@ -76,10 +79,13 @@ private:
                 m_image = CoverImageProvider::rounded(m_image, m_requestedSize, m_radius);
             else if (m_blur > 0)
                 m_image = CoverImageProvider::blurred(m_image, m_requestedSize, m_blur);
+            if (!m_image.isNull())
+                PictureStore::store(m_id, m_requestedSize, m_image);
         }
         Q_EMIT finished();
     }
 
+    QString m_id;
     QSize m_requestedSize;
     int m_radius = 0;
     int m_blur = 0;
@@ -201,5 +207,13 @@ QQuickImageResponse *CoverImageProvider::requestImageResponse(const QString &id,
     static QThreadStorage<QNetworkAccessManager *> managers;
     if (!managers.hasLocalData())
         managers.setLocalData(m_factory ? m_factory->create(nullptr) : new QNetworkAccessManager);
-    return new CoverResponse(managers.localData(), addressOf(id), requestedSize, radiusOf(id), blurOf(id));
+    return new CoverResponse(managers.localData(), id, requestedSize);
+}
+
+QImage StoredPictureProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    QImage picture = PictureStore::load(id, requestedSize);
+    if (size)
+        *size = picture.size();
+    return picture;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QQuickAsyncImageProvider>
+#include <QQuickImageProvider>
 #include <QString>
 
 class ImageCacheFactory;
@@ -30,4 +31,15 @@ public:
 
 private:
     ImageCacheFactory *m_factory;
+};
+
+// "image://stored/<cover id>": the cover as the "cover" provider last made it at this
+// size, from the PictureStore, read where it is asked for. Screens ask for it only
+// where PictureStore.has() says it is there, with Image.asynchronous off, so a
+// picture already seen is in the first frame that shows its item.
+class StoredPictureProvider : public QQuickImageProvider
+{
+public:
+    StoredPictureProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 };

@@ -1,6 +1,7 @@
 #include "api/ImageCache.h"
 
 #include "api/CoverImageProvider.h"
+#include "shell/PictureStore.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -52,5 +53,8 @@ void ImageCacheFactory::install(QQmlEngine &engine, ImageCacheFactory &factory)
 {
     engine.setNetworkAccessManagerFactory(&factory);
     engine.addImageProvider(QStringLiteral("cover"), new CoverImageProvider(&factory));
+    // Beside the disk cache's own files, which it alone counts and expires.
+    PictureStore::setDirectory(factory.directory() + QStringLiteral("/shown"));
+    engine.addImageProvider(QStringLiteral("stored"), new StoredPictureProvider);
 }
 

@@ -18,27 +18,46 @@ Item {
     property real blur: 0
     readonly property int radiusPixels: Math.round(radius * Screen.devicePixelRatio)
 
+    // The provider id of a remote or rounded picture; empty for a local one, shown as it is.
+    readonly property string pictureId: {
+        const address = root.source.toString()
+        if (address === "")
+            return ""
+        if (root.rounded)
+            return "r" + root.radiusPixels + "," + Qt.btoa(address)
+        if (root.blur > 0)
+            return "b" + Math.round(root.blur * Screen.devicePixelRatio) + "," + Qt.btoa(address)
+        return /^https?:/i.test(address) ? Qt.btoa(address) : ""
+    }
+    // A picture shown before at this size is read as it was kept, in the frame that
+    // first shows this item; a kept file that fails to read is passed over.
+    property bool storedFailed: false
+    function passOverStored() { storedFailed = true }
+    readonly property int pixelWidth: Math.ceil(root.width * Screen.devicePixelRatio)
+    readonly property int pixelHeight: Math.ceil(root.height * Screen.devicePixelRatio)
+    readonly property bool stored: !storedFailed && pictureId !== ""
+                                   && PictureStore.has(pictureId, pixelWidth, pixelHeight)
+
     Image {
         id: image
         anchors.fill: parent
         // Remote pictures go through the "cover" provider (disk cache, one reply per picture);
         // so does any rounded one.
-        source: {
-            const address = root.source.toString()
-            if (address === "")
-                return ""
-            if (root.rounded)
-                return "image://cover/r" + root.radiusPixels + "," + Qt.btoa(address)
-            if (root.blur > 0)
-                return "image://cover/b" + Math.round(root.blur * Screen.devicePixelRatio) + "," + Qt.btoa(address)
-            return /^https?:/i.test(address) ? "image://cover/" + Qt.btoa(address) : root.source
-        }
-        asynchronous: true
+        source: root.pictureId === "" ? root.source
+                                      : (root.stored ? "image://stored/" : "image://cover/") + root.pictureId
+        asynchronous: !root.stored
         fillMode: root.fillMode
-        sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)
-        sourceSize.height: Math.ceil(root.height * Screen.devicePixelRatio)
+        sourceSize.width: root.pixelWidth
+        sourceSize.height: root.pixelHeight
         Accessible.ignored: true
-        onStatusChanged: root.loadingLong = false
+        onStatusChanged: {
+            root.loadingLong = false
+            // Later: the status comes while the source is being set.
+            // qmllint disable
+            if (status === Image.Error && root.stored)
+                Qt.callLater(root.passOverStored)
+            // qmllint enable
+        }
     }
 
     Rectangle {

@@ -12,6 +12,7 @@ list(APPEND TONVELA_SOURCES
     shell/MediaLibrary.cpp shell/MediaLibrary.h
     shell/ModelRegistry.cpp shell/ModelRegistry.h
     shell/MyColors.cpp shell/MyColors.h
+    shell/PictureStore.cpp shell/PictureStore.h
     shell/Navigator.h
     shell/PendingReply.h
     shell/Ports.h

@@ -7,9 +7,13 @@
 
 #include "api/CoverImageProvider.h"
 #include "api/ImageCache.h"
+#include "shell/PictureStore.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -349,6 +353,188 @@ private Q_SLOTS:
             QVERIFY2(near(at(w / 2, 1), Qt::red), qPrintable(name));
             QVERIFY2(near(at(1, h / 2), Qt::red), qPrintable(name));
         }
+    }
+
+    // A kept picture comes back as it went in, whatever it was decoded to.
+    void keptPictureRoundTrip_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("alpha");
+        QTest::newRow("premultiplied, with alpha") << int(QImage::Format_ARGB32_Premultiplied) << true;
+        QTest::newRow("opaque") << int(QImage::Format_RGB32) << false;
+        QTest::newRow("24-bit, converted") << int(QImage::Format_RGB888) << false;
+        QTest::newRow("grey, converted") << int(QImage::Format_Grayscale8) << false;
+    }
+
+    void keptPictureRoundTrip()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, alpha);
+        QTemporaryDir dir;
+        PictureStore::setDirectory(dir.path());
+        QImage in(37, 21, QImage::Format_ARGB32);
+        for (int y = 0; y < in.height(); ++y)
+            for (int x = 0; x < in.width(); ++x)
+                in.setPixelColor(x, y, QColor(x * 6, y * 12, (x + y) * 4, alpha ? (x * 7) % 256 : 255));
+        in = in.convertToFormat(QImage::Format(format));
+        const QString id = QStringLiteral("r8,aGk=");
+        QVERIFY(!PictureStore::has(id, 40, 40));
+        QVERIFY(PictureStore::store(id, QSize(40, 40), in));
+        QVERIFY(PictureStore::has(id, 40, 40));
+        // Another size or id is another picture.
+        QVERIFY(!PictureStore::has(id, 40, 41));
+        QVERIFY(!PictureStore::has(QStringLiteral("r9,aGk="), 40, 40));
+        const QImage out = PictureStore::load(id, QSize(40, 40));
+        QCOMPARE(out.size(), in.size());
+        for (int y = 0; y < in.height(); ++y)
+            for (int x = 0; x < in.width(); ++x)
+                QCOMPARE(out.pixelColor(x, y).rgba(), in.pixelColor(x, y).rgba());
+        PictureStore::setDirectory(QString());
+        QVERIFY(!PictureStore::has(id, 40, 40));
+        QVERIFY(PictureStore::load(id, QSize(40, 40)).isNull());
+    }
+
+    // A damaged or foreign file is never shown: it reads as no picture and is removed.
+    void damagedKeptPictureIsDropped_data()
+    {
+        QTest::addColumn<int>("cutTo");
+        QTest::addColumn<int>("poke");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << 0 << -1 << QByteArray();
+        QTest::newRow("cut in the header") << 10 << -1 << QByteArray();
+        QTest::newRow("cut in the pixels") << 100 << -1 << QByteArray();
+        QTest::newRow("another kind of file") << -1 << 0 << QByteArray("\x89PNG");
+        QTest::newRow("another version") << -1 << 4 << QByteArray("\x02\0\0\0", 4);
+        QTest::newRow("absurd width") << -1 << 8 << QByteArray("\xff\xff\0\0", 4);
+        QTest::newRow("negative height") << -1 << 12 << QByteArray("\xff\xff\xff\xff", 4);
+        QTest::newRow("unknown pixel format") << -1 << 16 << QByteArray("\x03\0\0\0", 4);
+    }
+
+    void damagedKeptPictureIsDropped()
+    {
+        QFETCH(int, cutTo);
+        QFETCH(int, poke);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        PictureStore::setDirectory(dir.path());
+        QImage in(16, 16, QImage::Format_RGB32);
+        in.fill(Qt::red);
+        const QString id = QStringLiteral("aGk=");
+        QVERIFY(PictureStore::store(id, QSize(16, 16), in));
+        const QString path = PictureStore::fileFor(id, QSize(16, 16));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (cutTo >= 0)
+            QVERIFY(file.resize(cutTo));
+        if (poke >= 0) {
+            QVERIFY(file.seek(poke));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        file.close();
+        QVERIFY(PictureStore::load(id, QSize(16, 16)).isNull());
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!PictureStore::has(id, 16, 16));
+        PictureStore::setDirectory(QString());
+    }
+
+    // The folder keeps to its size by dropping the pictures used longest ago; one just read counts as new.
+    void pruningDropsTheLongestUnused()
+    {
+        QTemporaryDir dir;
+        PictureStore::setDirectory(dir.path());
+        QImage in(32, 32, QImage::Format_RGB32);
+        in.fill(Qt::green);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QStringList ids;
+        for (int i = 0; i < 5; ++i) {
+            ids << QStringLiteral("p%1").arg(i);
+            QVERIFY(PictureStore::store(ids.last(), QSize(32, 32), in));
+            QFile file(PictureStore::fileFor(ids.last(), QSize(32, 32)));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(now.addSecs(-1000 + i * 100), QFileDevice::FileModificationTime));
+        }
+        const qint64 one = QFileInfo(PictureStore::fileFor(ids[0], QSize(32, 32))).size();
+        QVERIFY(one > 32 * 32 * 4);
+        // The oldest is read again, so it is kept over the next two.
+        QVERIFY(!PictureStore::load(ids[0], QSize(32, 32)).isNull());
+        PictureStore::prune(3 * one);
+        QStringList kept;
+        for (const QString &id : std::as_const(ids))
+            if (PictureStore::has(id, 32, 32))
+                kept << id;
+        QCOMPARE(kept, (QStringList{ids[0], ids[3], ids[4]}));
+        PictureStore::setDirectory(QString());
+    }
+
+    // A picture shown once is there, at once and without a request, in the next
+    // run's first frame; a kept file that is damaged is passed over and made again.
+    void aShownPictureIsInTheNextFirstFrame()
+    {
+        LoopbackServer server;
+        int requests = 0;
+        server.handler = [&requests](const LoopbackServer::Request &) {
+            ++requests;
+            LoopbackServer::Answer a;
+            a.contentType = "image/png";
+            a.body = png(Qt::red, QSize(64, 64));
+            return a;
+        };
+        QTemporaryDir dir;
+        const QVariantMap properties{{QStringLiteral("remote"), QString(server.base().toString() + QStringLiteral("/c.png"))}};
+        ImageCacheFactory factory(dir.filePath(QStringLiteral("cache")));
+        const auto checkCorners = [](QQuickView &view, QQuickItem *item) {
+            const QImage frame = view.grabWindow();
+            const auto at = [&](qreal x, qreal y) { return frame.pixelColor(item->mapToScene(QPointF(x, y)).toPoint()); };
+            QVERIFY2(near(at(1, 1), Qt::blue), qPrintable(at(1, 1).name()));
+            QVERIFY2(near(at(item->width() / 2, item->height() / 2), Qt::red), qPrintable(at(60, 30).name()));
+        };
+        {
+            QQuickView view;
+            QQmlComponent component(view.engine());
+            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("First.qml"), properties,
+                                          QSize(300, 100));
+            QVERIFY(root);
+            QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
+            QCOMPARE(item->property("stored").toBool(), false);
+            QTRY_COMPARE_WITH_TIMEOUT(item->property("status").toInt(), 1, 10000);
+        }
+        QCOMPARE(requests, 1);
+        const QStringList kept = QDir(PictureStore::directory()).entryList({QStringLiteral("*.px")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        {
+            QQuickView view;
+            QQmlComponent component(view.engine());
+            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Second.qml"), properties,
+                                          QSize(300, 100));
+            QVERIFY(root);
+            QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
+            // Read as the source was set, before any event is handled.
+            QCOMPARE(item->property("stored").toBool(), true);
+            QCOMPARE(item->property("status").toInt(), 1);
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            checkCorners(view, item);
+        }
+        QCOMPARE(requests, 1);
+        QFile damaged(PictureStore::directory() + u'/' + kept.first());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a picture");
+        damaged.close();
+        {
+            QQuickView view;
+            QQmlComponent component(view.engine());
+            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Third.qml"), properties,
+                                          QSize(300, 100));
+            QVERIFY(root);
+            QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
+            QTRY_COMPARE_WITH_TIMEOUT(item->property("status").toInt(), 1, 10000);
+            QCOMPARE(item->property("stored").toBool(), false);
+            QTest::qWait(50);
+            checkCorners(view, item);
+        }
+        // Made again and kept whole.
+        const QString id = QStringLiteral("r20,")
+                           + QString::fromLatin1(properties.value(QStringLiteral("remote")).toString().toUtf8().toBase64());
+        QTRY_VERIFY(!PictureStore::load(id, QSize(120, 60)).isNull());
     }
 };
 
