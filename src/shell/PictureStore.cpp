@@ -150,7 +150,14 @@ void PictureStore::prune(qint64 maxBytes)
     const QString folder = directory();
     if (folder.isEmpty())
         return;
-    QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.px")}, QDir::Files);
+    const QDir dir(folder);
+    // A part file outlives its writer only when the run was stopped while writing.
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList parts = dir.entryInfoList({QStringLiteral("*.px.*")}, QDir::Files);
+    for (const QFileInfo &info : parts)
+        if (info.lastModified() < stale)
+            QFile::remove(info.filePath());
+    QFileInfoList files = dir.entryInfoList({QStringLiteral("*.px")}, QDir::Files);
     qint64 total = 0;
     for (const QFileInfo &info : std::as_const(files))
         total += info.size();

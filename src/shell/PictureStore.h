@@ -30,7 +30,8 @@ public:
     // The kept picture, or a null image (none, or a damaged file, which is removed).
     static QImage load(const QString &id, QSize size);
     static bool store(const QString &id, QSize size, const QImage &picture);
-    // Removes the oldest files until the folder holds at most `maxBytes`.
+    // Removes the oldest files until the folder holds at most `maxBytes`, and the
+    // part files of writes that were cut off.
     static void prune(qint64 maxBytes = maximumBytes);
 
     static QString fileFor(const QString &id, QSize size);

@@ -437,7 +437,8 @@ private Q_SLOTS:
         PictureStore::setDirectory(QString());
     }
 
-    // The folder keeps to its size by dropping the pictures used longest ago; one just read counts as new.
+    // The folder keeps to its size by dropping the pictures used longest ago (one just read
+    // counts as new) and the part files of writes cut off long ago.
     void pruningDropsTheLongestUnused()
     {
         QTemporaryDir dir;
@@ -453,6 +454,17 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(now.addSecs(-1000 + i * 100), QFileDevice::FileModificationTime));
         }
+        // What a run stopped mid-write leaves, and a write still going on.
+        const QString cutOff = PictureStore::fileFor(ids[0], QSize(32, 32)) + QStringLiteral(".aBc123");
+        const QString writing = PictureStore::fileFor(ids[1], QSize(32, 32)) + QStringLiteral(".dEf456");
+        for (const QString &part : {cutOff, writing}) {
+            QFile file(part);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("TVPX");
+            QVERIFY(file.flush());
+            if (part == cutOff)
+                QVERIFY(file.setFileTime(now.addSecs(-3600), QFileDevice::FileModificationTime));
+        }
         const qint64 one = QFileInfo(PictureStore::fileFor(ids[0], QSize(32, 32))).size();
         QVERIFY(one > 32 * 32 * 4);
         // The oldest is read again, so it is kept over the next two.
@@ -463,6 +475,8 @@ private Q_SLOTS:
             if (PictureStore::has(id, 32, 32))
                 kept << id;
         QCOMPARE(kept, (QStringList{ids[0], ids[3], ids[4]}));
+        QVERIFY(!QFileInfo::exists(cutOff));
+        QVERIFY(QFileInfo::exists(writing));
         PictureStore::setDirectory(QString());
     }
 
