@@ -99,9 +99,6 @@ RoutePage {
                 Layout.fillHeight: true
                 Image {
                     objectName: "headerLogo"
-                    // Decoded on the picture thread while the page is made, not within its
-                    // making: it comes no later than the feed's covers.
-                    asynchronous: true
                     anchors.centerIn: parent
                     width: Math.min(250, parent.width)
                     height: parent.height - 16
@@ -110,12 +107,17 @@ RoutePage {
                     // limits it), and only once that width is known: the size is set before
                     // the source, so the first decode is at the right size. Two bindings
                     // could set the source first, and an unset size decodes the file whole.
+                    // At its usual width, 250 pixels, the file drawn for it is read while the
+                    // page is made (a sixteenth of the pixels), so it comes in the page's first
+                    // frame with the feed; at any other the large file is decoded on the
+                    // picture thread.
                     readonly property int shownWidth: Math.ceil(width * Screen.devicePixelRatio)
                     function decodeAtShownWidth() {
                         if (shownWidth <= 0)
                             return
                         sourceSize.width = shownWidth
-                        source = Img.get("logo_tonvela.png")
+                        asynchronous = shownWidth !== 250
+                        source = Img.get(shownWidth === 250 ? "logo_tonvela_250.png" : "logo_tonvela.png")
                     }
                     onShownWidthChanged: decodeAtShownWidth()
                     Component.onCompleted: decodeAtShownWidth()

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -149,6 +150,29 @@ private Q_SLOTS:
         app.window->resize(560, app.window->height());
         QTRY_VERIFY(logo->width() < 250);
         QTRY_VERIFY(decodedAtShownWidth());
+    }
+
+    // The file drawn for the logo's usual width (read while the page is made) is the large
+    // one as the window decodes it at that width, so the header looks the same either way.
+    void headerLogoFileMatchesItsDecodedWidth()
+    {
+        QImageReader large(QStringLiteral(":/assets/images/logo_tonvela.png"));
+        large.setScaledSize(QSize(250, 60));
+        const QImage expected = large.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = QImage(QStringLiteral(":/assets/images/logo_tonvela_250.png"))
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(drawn.size(), QSize(250, 60));
+        QCOMPARE(expected.size(), drawn.size());
+        // Kept unpremultiplied in the file: a half-transparent edge may move by a level.
+        int largest = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < drawn.width(); ++x)
+                largest = std::max({largest, qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x])),
+                                    qAbs(qBlue(a[x]) - qBlue(b[x])), qAbs(qAlpha(a[x]) - qAlpha(b[x]))});
+        }
+        QVERIFY2(largest <= 1, qPrintable(QString::number(largest)));
     }
 
     void unknownRouteOpensMainWindow()

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -103,6 +104,12 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QImage logo = drawLogo();
     logo.save(out.filePath(QStringLiteral("logo_tonvela.png")));
+    // The header's logo at the width the main window shows it, made from the file as the
+    // window would decode it at that width: a sixteenth of the pixels, read in a fraction
+    // of a millisecond, so the window can read it while its page is made.
+    QImageReader header(out.filePath(QStringLiteral("logo_tonvela.png")));
+    header.setScaledSize(QSize(250, 60));
+    header.read().save(out.filePath(QStringLiteral("logo_tonvela_250.png")));
     // The logo's disc at 12 pixels, for the start's shader warm-up: a picture with an
     // alpha channel, drawn as the logo and the covers are, that decodes in microseconds.
     logo.copy(0, 0, 240, 240)
