@@ -26,30 +26,34 @@ Item {
     Accessible.name: text
 
     readonly property real travel: Math.max(0, label.implicitWidth - width)
+    // How far the line is scrolled, 0 to `travel`. A plain item, not a Flickable: a list
+    // of cards makes one per title, and a Flickable is a dozen objects and a timer more.
+    property real offset: 0
 
-    Flickable {
-        id: flick
-        anchors.fill: parent
-        contentWidth: label.implicitWidth
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: root.draggable && root.travel > 0
+    Text {
+        id: label
+        x: (root.travel > 0 || root.horizontalAlignment !== Text.AlignHCenter ? 0 : (root.width - implicitWidth) / 2)
+           - root.offset
+        text: root.text
+        color: root.color
+        textFormat: Text.PlainText
+        maximumLineCount: 1
+        anchors.verticalCenter: parent.verticalCenter
+        Accessible.ignored: true
+    }
 
-        Text {
-            id: label
-            x: root.travel > 0 || root.horizontalAlignment !== Text.AlignHCenter ? 0 : (root.width - implicitWidth) / 2
-            text: root.text
-            color: root.color
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            anchors.verticalCenter: parent.verticalCenter
-            Accessible.ignored: true
-        }
+    DragHandler {
+        id: drag
+        enabled: root.draggable && root.travel > 0
+        target: null
+        yAxis.enabled: false
+        property real startOffset: 0
+        onActiveChanged: if (active) startOffset = root.offset
+        onTranslationChanged: if (active) root.offset = Math.max(0, Math.min(root.travel, startOffset - translation.x))
     }
 
     function rest() {
-        flick.contentX = Math.min(root.startInset, root.travel)
+        root.offset = Math.min(root.startInset, root.travel)
     }
     onTravelChanged: rest()
     onTextChanged: {
@@ -60,19 +64,19 @@ Item {
     SequentialAnimation {
         id: cycle
         loops: Animation.Infinite
-        running: root.visible && root.travel > 0 && !flick.moving
+        running: root.visible && root.travel > 0 && !drag.active
         PauseAnimation { duration: root.restMs }
         NumberAnimation {
-            target: flick
-            property: "contentX"
+            target: root
+            property: "offset"
             to: root.travel
             duration: root.scrollOutMs
             easing.type: root.scrollOutEasing
         }
         PauseAnimation { duration: root.restMs }
         NumberAnimation {
-            target: flick
-            property: "contentX"
+            target: root
+            property: "offset"
             to: 0
             duration: root.scrollBackMs
             easing.type: root.scrollBackEasing
