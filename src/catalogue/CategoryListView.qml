@@ -82,6 +82,7 @@ Column {
             }
             CachedImage {
                 id: thumb
+                readAtOnce: true
                 width: 180
                 height: 180
                 radius: 20

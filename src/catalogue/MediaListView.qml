@@ -116,6 +116,7 @@ Column {
 
             CachedImage {
                 id: cover
+                readAtOnce: true
                 width: 200
                 height: 200
                 y: 6

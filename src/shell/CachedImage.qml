@@ -29,10 +29,15 @@ Item {
             return "b" + Math.round(root.blur * Screen.devicePixelRatio) + "," + Qt.btoa(address)
         return /^https?:/i.test(address) ? Qt.btoa(address) : ""
     }
-    // A picture shown before at this size is read as it was kept, in the frame that
-    // first shows this item; a kept file that fails to read is passed over.
+    // A picture shown before at this size is read as it was kept, on the picture thread
+    // or, with `readAtOnce`, as the item is made, so the frame that first shows the item
+    // has it (for the main window's first strips: a start's first frame; elsewhere a
+    // read on the UI thread could stall a list being scrolled over a slow disk). A kept
+    // file that fails to read is passed over.
+    property bool readAtOnce: false
     property bool storedFailed: false
     function passOverStored() { storedFailed = true }
+    onPictureIdChanged: storedFailed = false
     readonly property int pixelWidth: Math.ceil(root.width * Screen.devicePixelRatio)
     readonly property int pixelHeight: Math.ceil(root.height * Screen.devicePixelRatio)
     readonly property bool stored: !storedFailed && pictureId !== ""
@@ -45,7 +50,7 @@ Item {
         // so does any rounded one.
         source: root.pictureId === "" ? root.source
                                       : (root.stored ? "image://stored/" : "image://cover/") + root.pictureId
-        asynchronous: !root.stored
+        asynchronous: !(root.stored && root.readAtOnce)
         fillMode: root.fillMode
         sourceSize.width: root.pixelWidth
         sourceSize.height: root.pixelHeight

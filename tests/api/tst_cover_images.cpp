@@ -68,7 +68,9 @@ const char *kRoundedQml = "import QtQuick\n"
                           "    width: 300; height: 100; color: \"blue\"\n"
                           "    property string remote\n"
                           "    property string local\n"
-                          "    CachedImage { objectName: \"remote\"; x: 10; y: 10; width: 120; height: 60; radius: 20; source: parent.remote }\n"
+                          "    property bool readAtOnce: false\n"
+                          "    CachedImage { objectName: \"remote\"; x: 10; y: 10; width: 120; height: 60; radius: 20; source: parent.remote;\n"
+                          "                  readAtOnce: parent.readAtOnce }\n"
                           "    CachedImage { objectName: \"local\"; x: 150; y: 10; width: 60; height: 60; radius: 12; source: parent.local }\n"
                           "}\n";
 
@@ -518,7 +520,9 @@ private Q_SLOTS:
         {
             QQuickView view;
             QQmlComponent component(view.engine());
-            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Second.qml"), properties,
+            QVariantMap atOnce = properties;
+            atOnce.insert(QStringLiteral("readAtOnce"), true);
+            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Second.qml"), atOnce,
                                           QSize(300, 100));
             QVERIFY(root);
             QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
@@ -526,6 +530,20 @@ private Q_SLOTS:
             QCOMPARE(item->property("stored").toBool(), true);
             QCOMPARE(item->property("status").toInt(), 1);
             QVERIFY(QTest::qWaitForWindowExposed(&view));
+            checkCorners(view, item);
+        }
+        {
+            // Elsewhere read as kept too, but on the picture thread.
+            QQuickView view;
+            QQmlComponent component(view.engine());
+            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Elsewhere.qml"),
+                                          properties, QSize(300, 100));
+            QVERIFY(root);
+            QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
+            QCOMPARE(item->property("stored").toBool(), true);
+            QCOMPARE(item->property("status").toInt(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(item->property("status").toInt(), 1, 10000);
+            QTest::qWait(50);
             checkCorners(view, item);
         }
         QCOMPARE(requests, 1);
