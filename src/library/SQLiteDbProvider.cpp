@@ -237,12 +237,17 @@ Result<Done> SQLiteDbProvider::ensureOpen()
         return fail(sqliteError(m_db, m_filePath));
     sqlite3_busy_timeout(m_db, 5000);
 
-    // The version is set on every open and never read back; its failure is not reported.
-    (void)runStatement(m_db, QStringLiteral("PRAGMA user_version = %1").arg(Schema::userVersion), {}, nullptr);
     DbRows mode;
     if (auto r = runStatement(m_db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, &mode); !r.ok())
         return fail(m_filePath + QStringLiteral(": ") + r.error().message);
     (void)runStatement(m_db, QStringLiteral("PRAGMA synchronous = NORMAL"), {}, nullptr);
+    // The schema is made or brought up to date in one transaction: one commit instead of
+    // one per table (a quarter of a new library's opening), and a failure part-way
+    // leaves the file as it was (closing the handle rolls it back).
+    if (auto r = runStatement(m_db, QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr); !r.ok())
+        return fail(m_filePath + QStringLiteral(": ") + r.error().message);
+    // The version is set on every open and never read back; its failure is not reported.
+    (void)runStatement(m_db, QStringLiteral("PRAGMA user_version = %1").arg(Schema::userVersion), {}, nullptr);
     for (const QString &create : Schema::createStatements()) {
         if (auto r = runStatement(m_db, create, {}, nullptr); !r.ok())
             return fail(m_filePath + QStringLiteral(": ") + r.error().message);
@@ -260,6 +265,8 @@ Result<Done> SQLiteDbProvider::ensureOpen()
                 return fail(m_filePath + QStringLiteral(": ") + r.error().message);
         }
     }
+    if (auto r = runStatement(m_db, QStringLiteral("COMMIT"), {}, nullptr); !r.ok())
+        return fail(m_filePath + QStringLiteral(": ") + r.error().message);
     qCInfo(lcDatabase) << "opened =" << m_filePath;
     return Done{};
 }

@@ -213,6 +213,41 @@ private Q_SLOTS:
         QVERIFY(!db.database().result().ok());
         QTRY_VERIFY(!reported.isEmpty());
     }
+    // A library that cannot be brought up to date is left as it was, not half made.
+    void failedUpgradeLeavesTheFileAsItWas()
+    {
+        const QString path = SQLiteDbProvider::defaultFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const auto version = [&path] {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+            const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            return v;
+        };
+        {
+            // Its user table is a view: the added column cannot be added to it.
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE VIEW userdata AS SELECT 'a' AS email, 'b' AS name", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QCOMPARE(version(), 0);
+        SQLiteDbProvider db;
+        QString reported;
+        connect(&db, &SQLiteDbProvider::openFailed, this, [&](const QString &m) { reported = m; });
+        QVERIFY(!await(db.query(QStringLiteral("SELECT 1"))).ok());
+        QTRY_VERIFY(!reported.isEmpty());
+        QCOMPARE(columnsOnDisk(path, QStringLiteral("playlists")), QStringList());
+        QCOMPARE(columnsOnDisk(path, QStringLiteral("downloads")), QStringList());
+        QCOMPARE(version(), 0);
+    }
+
     void corruptOrUnreadableFileFailsCleanly()
     {
         QFETCH(bool, unreadable);
