@@ -35,8 +35,8 @@ private:
 
 // "image://stored/<cover id>": the cover as the "cover" provider last made it at this
 // size, from the PictureStore, read where it is asked for. Screens ask for it only
-// where PictureStore.has() says it is there, with Image.asynchronous off, so a
-// picture already seen is in the first frame that shows its item.
+// where PictureStore.has() says it is there; with Image.asynchronous off (the main
+// window's first strips) a picture already seen is in the first frame of its item.
 class StoredPictureProvider : public QQuickImageProvider
 {
 public:

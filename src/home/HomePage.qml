@@ -100,14 +100,16 @@ RoutePage {
                 Image {
                     objectName: "headerLogo"
                     anchors.centerIn: parent
-                    width: Math.min(250, parent.width)
+                    // The width the logo is drawn for (logo_tonvela_250.png).
+                    readonly property int usualWidth: 250
+                    width: Math.min(usualWidth, parent.width)
                     height: parent.height - 16
                     fillMode: Image.PreserveAspectFit
                     // Decoded at the width shown, not the file's 1000 x 240 (the height never
                     // limits it), and only once that width is known: the size is set before
                     // the source, so the first decode is at the right size. Two bindings
                     // could set the source first, and an unset size decodes the file whole.
-                    // At its usual width, 250 pixels, the file drawn for it is read while the
+                    // At its usual width the file drawn for it is read while the
                     // page is made (a sixteenth of the pixels), so it comes in the page's first
                     // frame with the feed; at any other the large file is decoded on the
                     // picture thread.
@@ -116,8 +118,9 @@ RoutePage {
                         if (shownWidth <= 0)
                             return
                         sourceSize.width = shownWidth
-                        asynchronous = shownWidth !== 250
-                        source = Img.get(shownWidth === 250 ? "logo_tonvela_250.png" : "logo_tonvela.png")
+                        const usual = shownWidth === usualWidth
+                        asynchronous = !usual
+                        source = Img.get(usual ? "logo_tonvela_250.png" : "logo_tonvela.png")
                     }
                     onShownWidthChanged: decodeAtShownWidth()
                     Component.onCompleted: decodeAtShownWidth()

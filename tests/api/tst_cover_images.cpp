@@ -123,6 +123,20 @@ QQuickItem *showInView(QQuickView &view, QQmlComponent &component, ImageCacheFac
     return root;
 }
 
+// kRoundedQml in a view of its own, its "remote" picture from `properties`.
+struct RoundedView
+{
+    QQuickView view;
+    QQmlComponent component{view.engine()};
+    QQuickItem *remote = nullptr;
+
+    RoundedView(ImageCacheFactory &factory, const QString &name, const QVariantMap &properties)
+    {
+        if (QQuickItem *root = showInView(view, component, factory, kRoundedQml, name, properties, QSize(300, 100)))
+            remote = root->findChild<QQuickItem *>(QStringLiteral("remote"));
+    }
+};
+
 } // namespace
 
 class TestCoverImages : public QObject
@@ -501,50 +515,39 @@ private Q_SLOTS:
         const auto checkCorners = [](QQuickView &view, QQuickItem *item) {
             const QImage frame = view.grabWindow();
             const auto at = [&](qreal x, qreal y) { return frame.pixelColor(item->mapToScene(QPointF(x, y)).toPoint()); };
+            const QColor centre = at(item->width() / 2, item->height() / 2);
             QVERIFY2(near(at(1, 1), Qt::blue), qPrintable(at(1, 1).name()));
-            QVERIFY2(near(at(item->width() / 2, item->height() / 2), Qt::red), qPrintable(at(60, 30).name()));
+            QVERIFY2(near(centre, Qt::red), qPrintable(centre.name()));
         };
         {
-            QQuickView view;
-            QQmlComponent component(view.engine());
-            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("First.qml"), properties,
-                                          QSize(300, 100));
-            QVERIFY(root);
-            QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
-            QCOMPARE(item->property("stored").toBool(), false);
-            QTRY_COMPARE_WITH_TIMEOUT(item->property("status").toInt(), 1, 10000);
+            RoundedView first(factory, QStringLiteral("First.qml"), properties);
+            QVERIFY(first.remote);
+            QCOMPARE(first.remote->property("stored").toBool(), false);
+            QTRY_COMPARE_WITH_TIMEOUT(first.remote->property("status").toInt(), 1, 10000);
         }
         QCOMPARE(requests, 1);
         const QStringList kept = QDir(PictureStore::directory()).entryList({QStringLiteral("*.px")}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         {
-            QQuickView view;
-            QQmlComponent component(view.engine());
             QVariantMap atOnce = properties;
             atOnce.insert(QStringLiteral("readAtOnce"), true);
-            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Second.qml"), atOnce,
-                                          QSize(300, 100));
-            QVERIFY(root);
-            QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
+            RoundedView second(factory, QStringLiteral("Second.qml"), atOnce);
+            QVERIFY(second.remote);
             // Read as the source was set, before any event is handled.
-            QCOMPARE(item->property("stored").toBool(), true);
-            QCOMPARE(item->property("status").toInt(), 1);
-            QVERIFY(QTest::qWaitForWindowExposed(&view));
-            checkCorners(view, item);
+            QCOMPARE(second.remote->property("stored").toBool(), true);
+            QCOMPARE(second.remote->property("status").toInt(), 1);
+            QVERIFY(QTest::qWaitForWindowExposed(&second.view));
+            checkCorners(second.view, second.remote);
         }
         {
             // Elsewhere read as kept too, but on the picture thread.
-            QQuickView view;
-            QQmlComponent component(view.engine());
-            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Elsewhere.qml"),
-                                          properties, QSize(300, 100));
-            QVERIFY(root);
-            QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
-            QCOMPARE(item->property("stored").toBool(), true);
-            QCOMPARE(item->property("status").toInt(), 2);
-            QTRY_COMPARE_WITH_TIMEOUT(item->property("status").toInt(), 1, 10000);
+            RoundedView elsewhere(factory, QStringLiteral("Elsewhere.qml"), properties);
+            QVERIFY(elsewhere.remote);
+            QCOMPARE(elsewhere.remote->property("stored").toBool(), true);
+            QCOMPARE(elsewhere.remote->property("status").toInt(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(elsewhere.remote->property("status").toInt(), 1, 10000);
             QTest::qWait(50);
-            checkCorners(view, item);
+            checkCorners(elsewhere.view, elsewhere.remote);
         }
         QCOMPARE(requests, 1);
         QFile damaged(PictureStore::directory() + u'/' + kept.first());
@@ -552,16 +555,12 @@ private Q_SLOTS:
         damaged.write("not a picture");
         damaged.close();
         {
-            QQuickView view;
-            QQmlComponent component(view.engine());
-            QQuickItem *root = showInView(view, component, factory, kRoundedQml, QStringLiteral("Third.qml"), properties,
-                                          QSize(300, 100));
-            QVERIFY(root);
-            QQuickItem *item = root->findChild<QQuickItem *>(QStringLiteral("remote"));
-            QTRY_COMPARE_WITH_TIMEOUT(item->property("status").toInt(), 1, 10000);
-            QCOMPARE(item->property("stored").toBool(), false);
+            RoundedView third(factory, QStringLiteral("Third.qml"), properties);
+            QVERIFY(third.remote);
+            QTRY_COMPARE_WITH_TIMEOUT(third.remote->property("status").toInt(), 1, 10000);
+            QCOMPARE(third.remote->property("stored").toBool(), false);
             QTest::qWait(50);
-            checkCorners(view, item);
+            checkCorners(third.view, third.remote);
         }
         // Made again and kept whole.
         const QString id = QStringLiteral("r20,")
