@@ -6,8 +6,11 @@
 # is started here, under Xvfb against a local tonvela-server, twice (a first and a
 # second start) for each processor count from one to this machine's, and what
 # Mesa cached lands in BUILD/src/shader-seed/<count>/: a first start copies the
-# one for its count into its own cache (App::prepareShaderCache). A seed that no
-# longer fits (a new driver) is simply not used: Mesa compiles as before.
+# one for its count into its own cache (App::prepareShaderCache). The programs Qt
+# linked from those shaders (its "qtshadercache", also keyed by the count) land in
+# BUILD/src/shader-seed/programs-<count>/, and a first start adds those Qt's cache
+# lacks. A seed that no longer fits (a new driver) is simply not used: Mesa
+# compiles and Qt links as before.
 # Usage: prepare-shaders.sh [BUILD_DIR]   Never fails the build: it says why it skipped.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -75,7 +78,7 @@ start() {
   env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$home" \
     XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
     XDG_RUNTIME_DIR="$home/run" TONVELA_SERVER="$url" TONVELA_FEED_SHOWN_EXIT=1 "$@" \
-    timeout 30 taskset -c "$list" dbus-run-session -- "$bin" 2>/dev/null | grep -q '^feed-shown'
+    timeout 30 taskset -c "$list" dbus-run-session -- "$bin" 2>"$home/errors.log" | grep -q '^feed-shown'
 }
 
 prepare() {
@@ -85,6 +88,8 @@ prepare() {
   for _ in first second; do
     start "$work/home.$n" "$list" MESA_SHADER_CACHE_DIR="$work/seed/$n" || return 1
   done
+  mkdir -p "$work/seed/programs-$n"
+  find "$work/home.$n/.cache" -maxdepth 2 -path '*/qtshadercache-*/*' -type f -exec cp {} "$work/seed/programs-$n/" \;
 }
 
 # A few counts at a time: the keys depend on the count, not on the timing.
@@ -109,9 +114,10 @@ touch "$seed/.stamp"
 # What a first start compiles after its seed: the cache holds no more than was copied.
 entries() { find "$1" -type f ! -name index | wc -l; }
 seeded=$(entries "$seed/$count")
-summary="$seeded shaders for $count processors (seeds for 1 to $count: $(du -sh "$seed" | cut -f1))"
-if start "$work/check" "$(IFS=,; echo "${cpus[*]:0:$count}")"; then
-  say "$summary; a first start compiled $(($(entries "$work/check/.cache/Tonvela/tonvela/shaders") - seeded)) more"
+summary="$seeded shaders and $(entries "$seed/programs-$count") programs for $count processors (seeds for 1 to $count: $(du -sh "$seed" | cut -f1))"
+if start "$work/check" "$(IFS=,; echo "${cpus[*]:0:$count}")" QT_LOGGING_RULES=qt.opengl.diskcache.debug=true; then
+  linked=$(grep -c 'Saving program binary' "$work/check/errors.log")
+  say "$summary; a first start compiled $(($(entries "$work/check/.cache/Tonvela/tonvela/shaders") - seeded)) more and linked $linked"
 else
   say "$summary; the check's start did not reach the home feed"
 fi

@@ -34,6 +34,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -145,9 +146,29 @@ void prepareShaderCache()
     // last folder of the path itself.
     const QString seed =
         programDir() + QStringLiteral("/shader-seed/") + QString::number(ShaderSeed::processorCount());
-    if (!ShaderSeed::seedOnce(seed, dir) && !QDir().mkpath(dir))
+    if (ShaderSeed::seedOnce(seed, dir)) {
+        // Qt links each program from its sources on a first start, on the render
+        // thread while the first screen is made, unless its cache has the linked
+        // program; the build keeps those too, for the same count. Qt checks each
+        // against the driver before it uses it, and links anew what does not fit.
+        const QString programs = programBinaryCacheDir();
+        if (!programs.isEmpty())
+            ShaderSeed::addMissing(programDir() + QStringLiteral("/shader-seed/programs-")
+                                       + QString::number(ShaderSeed::processorCount()),
+                                   programs);
+    } else if (!QDir().mkpath(dir)) {
         return;
+    }
     qputenv("MESA_SHADER_CACHE_DIR", QFile::encodeName(dir));
+}
+
+QString programBinaryCacheDir()
+{
+    if (qEnvironmentVariableIsSet("QT_DISABLE_SHADER_DISK_CACHE") || qEnvironmentVariableIsSet("QSG_RHI_DISABLE_DISK_CACHE"))
+        return {};
+    // Qt's own choice of folder: the shared cache, by the build's ABI.
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return root.isEmpty() ? QString() : root + QStringLiteral("/qtshadercache-") + QSysInfo::buildAbi();
 }
 
 void prepareProcess()

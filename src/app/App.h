@@ -20,8 +20,12 @@ void prepareProcess();
 // environment names another cache or turns it off; empty without a cache folder.
 QString shaderCacheDir();
 // Points the driver at shaderCacheDir, seeded on its first use from what the build
-// compiled beside the program. Part of prepareProcess.
+// compiled beside the program; that first use also adds the build's linked programs
+// that Qt's own cache (programBinaryCacheDir) lacks. Part of prepareProcess.
 void prepareShaderCache();
+// Where Qt keeps the linked OpenGL programs of every Qt program of the user; empty
+// when the environment turns that cache off.
+QString programBinaryCacheDir();
 // Once the start has settled: large blocks go back to the system when freed, and
 // the free heap pages the start left go back now. Nothing where the environment
 // sets either threshold.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -30,12 +31,12 @@ namespace {
 
 // Plain system calls: a seed is a few dozen small files, and Qt's copy (a temporary
 // file renamed into place, each) took several milliseconds of the first start.
-bool copyFile(int fromDir, const char *name, int toDir, off_t size)
+bool copyFile(int fromDir, const char *name, int toDir, const char *toName, off_t size)
 {
     const int in = openat(fromDir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out = openat(toDir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int out = openat(toDir, toName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     bool ok = out >= 0;
     while (ok && size > 0) {
         const ssize_t sent = sendfile(out, in, nullptr, size_t(size));
@@ -66,7 +67,7 @@ bool copyTree(int from, int to)
         if (fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             ok = false;
         } else if (S_ISREG(st.st_mode)) {
-            ok = copyFile(from, name, to, st.st_size);
+            ok = copyFile(from, name, to, name, st.st_size);
         } else if (S_ISDIR(st.st_mode)) {
             const int sub = openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             const int made = mkdirat(to, name, 0755) == 0
@@ -98,6 +99,47 @@ bool copyTree(const QString &from, const QString &to)
 }
 
 } // namespace
+
+int addMissing(const QString &seedDir, const QString &cacheDir)
+{
+    const int from = open(QFile::encodeName(seedDir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (from < 0)
+        return 0;
+    DIR *dir = fdopendir(from);
+    if (!dir) {
+        close(from);
+        return 0;
+    }
+    int added = 0;
+    int to = -1;
+    const QByteArray staging = QByteArray(".seeding-") + QByteArray::number(QCoreApplication::applicationPid());
+    while (const dirent *entry = readdir(dir)) {
+        const char *name = entry->d_name;
+        struct stat st;
+        if (name[0] == '.' || fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (to < 0) {
+            QDir().mkpath(cacheDir);
+            to = open(QFile::encodeName(cacheDir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (to < 0)
+                break;
+        }
+        if (faccessat(to, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        const QByteArray part = QByteArray(name) + staging;
+        unlinkat(to, part.constData(), 0);
+        // Never over a file that came meanwhile: it may be newer than the seed.
+        if (copyFile(from, name, to, part.constData(), st.st_size)
+            && renameat2(to, part.constData(), to, name, RENAME_NOREPLACE) == 0)
+            ++added;
+        else
+            unlinkat(to, part.constData(), 0);
+    }
+    if (to >= 0)
+        close(to);
+    closedir(dir);
+    return added;
+}
 
 bool seedOnce(const QString &seedDir, const QString &cacheDir)
 {

@@ -18,4 +18,10 @@ int processorCount();
 // True when the cache was seeded.
 bool seedOnce(const QString &seedDir, const QString &cacheDir);
 
+// Copies each plain file at the top of `seedDir` that `cacheDir` lacks into it,
+// making `cacheDir` if need be; files already there are left alone, and each copy is
+// renamed into place whole. For a cache other programs share, where only what is
+// missing may be added. Returns how many files were added.
+int addMissing(const QString &seedDir, const QString &cacheDir);
+
 } // namespace ShaderSeed

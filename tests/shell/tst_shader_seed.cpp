@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +127,35 @@ private Q_SLOTS:
         QVERIFY(!ShaderSeed::seedOnce(root.filePath(QStringLiteral("linked-seed")), root.filePath(QStringLiteral("cache2"))));
     }
 
+    // Qt's program cache is shared with every Qt program: only what it lacks is added.
+    void addsOnlyWhatASharedCacheLacks()
+    {
+        QTemporaryDir root;
+        const QString seedDir = root.filePath(QStringLiteral("programs"));
+        write(seedDir + QStringLiteral("/0621e0970d7157fef42f5ac0635c9aff58343607"), "seeded first");
+        write(seedDir + QStringLiteral("/20a3ef79c9e4df41fd41c4f6f5de4ded7ba9c4bb"), "seeded second");
+        write(seedDir + QStringLiteral("/nested/77e560c0c1c4e996635d473a264371cf3612b2e4"), "not at the top");
+        write(root.filePath(QStringLiteral("elsewhere")), "not a program");
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("elsewhere")), seedDir + QStringLiteral("/cdd5f32479372fc43e0e838f1d7f02bfc18186c3")));
+        const QString cacheDir = root.filePath(QStringLiteral("cache/qtshadercache-abi"));
+        write(cacheDir + QStringLiteral("/20a3ef79c9e4df41fd41c4f6f5de4ded7ba9c4bb"), "linked by another program");
+
+        QCOMPARE(ShaderSeed::addMissing(seedDir, cacheDir), 1);
+        const QMap<QString, QByteArray> expected{
+            {QStringLiteral("0621e0970d7157fef42f5ac0635c9aff58343607"), QByteArray("seeded first")},
+            {QStringLiteral("20a3ef79c9e4df41fd41c4f6f5de4ded7ba9c4bb"), QByteArray("linked by another program")},
+        };
+        QCOMPARE(tree(cacheDir), expected); // nothing half-copied beside them either
+        QCOMPARE(ShaderSeed::addMissing(seedDir, cacheDir), 0);
+
+        // A cache folder not there yet is made; without a seed nothing is.
+        const QString fresh = root.filePath(QStringLiteral("fresh/qtshadercache-abi"));
+        QCOMPARE(ShaderSeed::addMissing(seedDir, fresh), 2);
+        QCOMPARE(tree(fresh).size(), 2);
+        QCOMPARE(ShaderSeed::addMissing(root.filePath(QStringLiteral("no-seed")), root.filePath(QStringLiteral("untouched"))), 0);
+        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("untouched"))));
+    }
+
     // The driver keys its code by the processors the program may run on.
     void processorCountFollowsAffinity()
     {
@@ -185,16 +215,48 @@ private Q_SLOTS:
         const QString otherCount = seedRoot + QLatin1Char('/') + QString::number(ShaderSeed::processorCount() + 1);
         makeSeed(otherCount);
         write(otherCount + QStringLiteral("/mesa_shader_cache/ff/another-processor-count"), "other");
+        // And the programs Qt linked, for this count and another.
+        const QString count = QString::number(ShaderSeed::processorCount());
+        write(seedRoot + QStringLiteral("/programs-") + count + QStringLiteral("/0621e0970d7157fef42f5ac0635c9aff58343607"), "linked");
+        write(seedRoot + QStringLiteral("/programs-") + QString::number(ShaderSeed::processorCount() + 1)
+                  + QStringLiteral("/20a3ef79c9e4df41fd41c4f6f5de4ded7ba9c4bb"),
+              "another count");
+        const QString programs = App::programBinaryCacheDir();
+        QVERIFY(programs.endsWith(QStringLiteral("/qtshadercache-") + QSysInfo::buildAbi()));
+        QDir(programs).removeRecursively();
+        const QMap<QString, QByteArray> linked{{QStringLiteral("0621e0970d7157fef42f5ac0635c9aff58343607"), "linked"}};
 
         App::prepareShaderCache();
 
         if (ours) {
             QCOMPARE(qgetenv("MESA_SHADER_CACHE_DIR"), QFile::encodeName(dir));
             QCOMPARE(tree(dir), seedFiles);
+            QCOMPARE(tree(programs), linked);
+            // Later starts add nothing: what Qt's cache holds then is its own.
+            QVERIFY(QFile::remove(programs + QStringLiteral("/0621e0970d7157fef42f5ac0635c9aff58343607")));
+            App::prepareShaderCache();
+            QVERIFY(tree(programs).isEmpty());
         } else {
             QCOMPARE(qgetenv("MESA_SHADER_CACHE_DIR"), variable == "MESA_SHADER_CACHE_DIR" ? value : QByteArray());
             QVERIFY(!QFileInfo::exists(dir));
+            QVERIFY(!QFileInfo::exists(programs));
         }
+    }
+
+    // With Qt's program cache turned off there is nowhere to add programs to.
+    void noProgramCacheWhenQtsIsOff_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::newRow("Qt's shader cache off") << QByteArray("QT_DISABLE_SHADER_DISK_CACHE");
+        QTest::newRow("the scene graph's cache off") << QByteArray("QSG_RHI_DISABLE_DISK_CACHE");
+    }
+    void noProgramCacheWhenQtsIsOff()
+    {
+        QFETCH(QByteArray, variable);
+        QVERIFY(!App::programBinaryCacheDir().isEmpty());
+        qputenv(variable.constData(), "1");
+        const auto clean = qScopeGuard([variable] { qunsetenv(variable.constData()); });
+        QVERIFY(App::programBinaryCacheDir().isEmpty());
     }
 
     // Without a seed the folder is still made, whole: the driver makes only its last part.
