@@ -10,7 +10,8 @@
 # linked from those shaders (its "qtshadercache", also keyed by the count) land in
 # BUILD/src/shader-seed/programs-<count>/, and a first start adds those Qt's cache
 # lacks. A seed that no longer fits (a new driver) is simply not used: Mesa
-# compiles and Qt links as before.
+# compiles and Qt links as before. BUILD/src/shader-seed/gl-libraries lists the
+# driver's libraries the program loaded, which a first start loads early.
 # Usage: prepare-shaders.sh [BUILD_DIR]   Never fails the build: it says why it skipped.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -105,6 +106,9 @@ if [ "$failed" -gt 0 ] || [ ! -d "$work/seed/$count/mesa_shader_cache" ]; then
   say "skipped (a start did not reach the home feed within 30 s)"
   exit 0
 fi
+
+# The OpenGL driver's libraries the program loaded, for a first start to load early.
+cp "$work/home.$count/.cache/Tonvela/tonvela/gl-libraries" "$work/seed/gl-libraries" 2>/dev/null
 
 rm -rf "$seed.old"
 [ -d "$seed" ] && mv "$seed" "$seed.old"

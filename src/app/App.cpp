@@ -17,6 +17,7 @@
 #include "shell/ModelRegistry.h"
 #include "shell/Preferences.h"
 #include "shell/DialogAlerts.h"
+#include "shell/DriverPreload.h"
 #include "shell/QuickToasts.h"
 #include "shell/ShaderSeed.h"
 #include "shell/StackNavigator.h"
@@ -35,6 +36,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -107,9 +109,9 @@ constexpr int kStartMmapThreshold = 32 * 1024 * 1024;
 constexpr int kStartTrimThreshold = 64 * 1024 * 1024;
 // glibc's own starting mmap and trim thresholds.
 constexpr int kSettledThreshold = 128 * 1024;
+#endif
 // How long after the event loop starts the start counts as settled.
 constexpr int kStartSettledMs = 3000;
-#endif
 // The folder the program runs from, where the build leaves what it uses at start.
 QString programDir()
 {
@@ -222,6 +224,36 @@ void prepareProcess()
 #endif
 }
 
+QString driverListFile()
+{
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return root.isEmpty() ? QString()
+                          : root + QLatin1Char('/') + QLatin1String(kOrganization) + QLatin1Char('/')
+                                + QLatin1String(kApplication) + QStringLiteral("/gl-libraries");
+}
+
+void preloadDriver()
+{
+    // Only where Qt Quick will load a GLX driver itself.
+    const QByteArray backend = qgetenv("QSG_RHI_BACKEND");
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || (!backend.isEmpty() && backend != "opengl")
+        || qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        return;
+    QStringList libraries = DriverPreload::read(driverListFile());
+    if (libraries.isEmpty())
+        libraries = DriverPreload::read(programDir() + QStringLiteral("/shader-seed/gl-libraries"));
+    DriverPreload::start(libraries);
+}
+
+void keepDriverList()
+{
+    DriverPreload::release();
+    const QString file = driverListFile();
+    const QStringList libraries = DriverPreload::loaded();
+    if (!file.isEmpty() && !libraries.isEmpty() && QDir().mkpath(QFileInfo(file).path()))
+        DriverPreload::write(file, libraries);
+}
+
 void settleHeapLater()
 {
 #ifdef __GLIBC__
@@ -305,6 +337,8 @@ int run(int argc, char **argv)
     QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
 
     QGuiApplication app(argc, argv);
+    // Beside what follows, which loads no driver: the services, the engine, the first QML.
+    preloadDriver();
 
     if (const QString failure = checkSqlite(); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
@@ -370,7 +404,21 @@ int run(int argc, char **argv)
     engine.load(QUrl(QStringLiteral("qrc:/Tonvela/Main.qml")));
     // Asked once the window is mapped and before its first frame: the window lends its
     // own context once it is made (no second one to load the GL libraries for).
-    sharedGl = shareGlContexts(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    sharedGl = shareGlContexts(window);
+    if (window) {
+        // The driver has loaded what it uses by the first frame; off the window's thread,
+        // which has the first screen to make.
+        // Queued: a second frame may be swapped before the first call comes.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [once] {
+            if (!*once)
+                return;
+            QObject::disconnect(*once);
+            *once = {};
+            QThreadPool::globalInstance()->start([] { keepDriverList(); });
+        });
+    }
     StartupProbe::reportFirstFrameIfAsked(engine);
     StartupProbe::reportFeedShownIfAsked(engine);
     settleHeapLater();

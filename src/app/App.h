@@ -42,6 +42,16 @@ void settleHeapLater();
 // after the last window, and kept even when OpenGL is missing (the engine then
 // composites in software). Null when one exists already.
 std::shared_ptr<QOpenGLContext> shareGlContexts(QQuickWindow *window = nullptr);
+// Where a start keeps the list of the OpenGL driver's libraries it loaded; empty
+// without a cache folder.
+QString driverListFile();
+// With an application object on the xcb platform and OpenGL for Qt Quick: the
+// driver's libraries loaded on a thread of their own (DriverPreload), by the last
+// start's list or, on a first start, the one the build left beside the program.
+void preloadDriver();
+// Once the window draws: the preloaded libraries let go of (those the driver did
+// not take are unloaded) and the list of what it loaded kept for the next start.
+void keepDriverList();
 // The program: start-up sequence, window, event loop.
 int run(int argc, char **argv);
 // Opens and closes an in-memory database so a broken SQLite fails before any screen.

@@ -5,6 +5,7 @@ list(APPEND TONVELA_SOURCES
     shell/AppTheme.cpp shell/AppTheme.h
     shell/DeploymentSettings.cpp shell/DeploymentSettings.h
     shell/DialogAlerts.cpp shell/DialogAlerts.h
+    shell/DriverPreload.cpp shell/DriverPreload.h
     shell/EventBus.cpp shell/EventBus.h
     shell/HeapTrim.cpp shell/HeapTrim.h
     shell/Img.cpp shell/Img.h

@@ -5,6 +5,13 @@ tonvela_add_test(tst_event_bus SOURCES shell/tst_event_bus.cpp)
 tonvela_add_test(tst_heap_trim SOURCES shell/tst_heap_trim.cpp)
 tonvela_add_test(tst_start_heap SOURCES shell/tst_start_heap.cpp)
 tonvela_add_test(tst_shader_seed SOURCES shell/tst_shader_seed.cpp)
+# A stand-in driver library, in a folder named as the drivers' is.
+add_library(tonvela_fake_driver MODULE shell/fake_driver.cpp)
+set_target_properties(tonvela_fake_driver PROPERTIES PREFIX "" OUTPUT_NAME "fake_dri"
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/dri)
+tonvela_add_test(tst_driver_preload SOURCES shell/tst_driver_preload.cpp)
+add_dependencies(tst_driver_preload tonvela_fake_driver)
+target_compile_definitions(tst_driver_preload PRIVATE TONVELA_FAKE_DRIVER="$<TARGET_FILE:tonvela_fake_driver>")
 tonvela_add_test(tst_screen_awake SOURCES shell/tst_screen_awake.cpp LIBS Qt6::DBus)
 tonvela_add_test(tst_waiting_ends SOURCES shell/tst_waiting_ends.cpp)
 # The web engine's shared OpenGL context, under Xvfb with xcb: offscreen has no OpenGL here.
