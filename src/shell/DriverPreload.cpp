@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,14 +24,17 @@ constexpr qint64 kMostBytes = 16 * 1024;
 struct Loader
 {
     std::mutex lock;
-    std::thread thread;
+    std::condition_variable finished;
+    bool running = false;
     std::vector<void *> handles;
 };
 
+// Never destroyed: a start that ends early (bad options) leaves the thread loading
+// while the program exits.
 Loader &loader()
 {
-    static Loader instance;
-    return instance;
+    static Loader *instance = new Loader;
+    return *instance;
 }
 
 } // namespace
@@ -97,35 +101,34 @@ void start(const QStringList &paths)
 {
     Loader &l = loader();
     std::lock_guard guard(l.lock);
-    if (paths.isEmpty() || l.thread.joinable())
+    if (paths.isEmpty() || l.running)
         return;
     std::vector<QByteArray> names;
     for (const QString &path : paths)
         names.push_back(QFile::encodeName(path));
-    l.thread = std::thread([names = std::move(names)] {
+    l.running = true;
+    std::thread([names = std::move(names)] {
+        Loader &l = loader();
         for (const QByteArray &name : names) {
             // As the driver loader does, every symbol bound now: that is the work to move here.
             if (void *handle = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL)) {
-                std::lock_guard held(loader().lock);
-                loader().handles.push_back(handle);
+                std::lock_guard held(l.lock);
+                l.handles.push_back(handle);
             }
         }
-    });
+        std::lock_guard held(l.lock);
+        l.running = false;
+        l.finished.notify_all();
+    }).detach();
 }
 
 int release()
 {
     Loader &l = loader();
-    std::thread running;
-    {
-        std::lock_guard guard(l.lock);
-        running = std::move(l.thread);
-    }
-    if (running.joinable())
-        running.join();
     std::vector<void *> handles;
     {
-        std::lock_guard guard(l.lock);
+        std::unique_lock guard(l.lock);
+        l.finished.wait(guard, [&l] { return !l.running; });
         handles.swap(l.handles);
     }
     for (void *handle : handles)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -133,7 +134,31 @@ private Q_SLOTS:
         QVERIFY(!DriverPreload::loaded().contains(fake));
         QCOMPARE(DriverPreload::release(), 0);
     }
+
+    // A start may end before anything lets go of the preload (options refused):
+    // the program still exits as it meant to.
+    void aStartEndingEarlyExitsCleanly()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TONVELA_PRELOAD_AND_EXIT"), QStringLiteral("3"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 3);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDriverPreload)
+int main(int argc, char **argv)
+{
+    // The child of aStartEndingEarlyExitsCleanly: it returns while the thread may still load.
+    if (const int code = qEnvironmentVariableIntValue("TONVELA_PRELOAD_AND_EXIT")) {
+        DriverPreload::start({QStringLiteral(TONVELA_FAKE_DRIVER)});
+        return code;
+    }
+    QCoreApplication app(argc, argv);
+    TestDriverPreload test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_driver_preload.moc"
