@@ -37,6 +37,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThreadPool>
+#include <QImageReader>
 #include <QTimer>
 #include <QUrl>
 
@@ -245,6 +246,11 @@ void preloadDriver()
     DriverPreload::start(libraries);
 }
 
+void preloadImageFormats()
+{
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+}
+
 void keepDriverList()
 {
     DriverPreload::release();
@@ -339,6 +345,7 @@ int run(int argc, char **argv)
     QGuiApplication app(argc, argv);
     // Beside what follows, which loads no driver: the services, the engine, the first QML.
     preloadDriver();
+    preloadImageFormats();
 
     if (const QString failure = checkSqlite(); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));

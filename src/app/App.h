@@ -49,6 +49,10 @@ QString driverListFile();
 // driver's libraries loaded on a thread of their own (DriverPreload), by the last
 // start's list or, on a first start, the one the build left beside the program.
 void preloadDriver();
+// The image formats' plugins loaded on a pooled thread. Qt loads every one of them
+// at the first picture read from a file (it asks each whether it reads the file),
+// and that picture is the warm-up's, on the window's thread at a start.
+void preloadImageFormats();
 // Once the window draws: the preloaded libraries let go of (those the driver did
 // not take are unloaded) and the list of what it loaded kept for the next start.
 void keepDriverList();

@@ -1,5 +1,7 @@
-// The OpenGL driver's libraries loaded ahead on a thread of their own: which files
-// qualify, the list a start keeps, and that only what something else took stays.
+// What a start loads ahead on threads of their own: the OpenGL driver's libraries
+// (which files qualify, the list a start keeps, and that only what something else
+// took stays) and the image formats' plugins.
+#include "app/App.h"
 #include "shell/DriverPreload.h"
 
 #include <QDir>
@@ -8,8 +10,12 @@
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
+#include <QThreadPool>
+
+#include <cstring>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 namespace {
@@ -133,6 +139,27 @@ private Q_SLOTS:
             dlclose(held);
         QVERIFY(!DriverPreload::loaded().contains(fake));
         QCOMPARE(DriverPreload::release(), 0);
+    }
+
+    // Qt loads every image format's plugin at the first picture read from a file; a
+    // start has them loaded on a pooled thread beforehand.
+    void imageFormatPluginsLoadedOnAPooledThread()
+    {
+        const auto pluginsLoaded = [] {
+            int count = 0;
+            dl_iterate_phdr(
+                [](dl_phdr_info *info, size_t, void *data) {
+                    if (std::strstr(info->dlpi_name, "/imageformats/"))
+                        ++*static_cast<int *>(data);
+                    return 0;
+                },
+                &count);
+            return count;
+        };
+        QCOMPARE(pluginsLoaded(), 0);
+        App::preloadImageFormats();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(pluginsLoaded() > 0);
     }
 
     // A start may end before anything lets go of the preload (options refused):
