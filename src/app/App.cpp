@@ -128,12 +128,21 @@ bool heapTunedByEnvironment()
            || tunables.contains("glibc.malloc.mmap_threshold") || tunables.contains("glibc.malloc.trim_threshold");
 }
 
-QString shaderCacheDir()
+namespace {
+// `name` in the program's own cache folder, which the application object need not
+// exist yet to name; empty without a cache folder.
+QString inOwnCache(QLatin1StringView name)
 {
     const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     return root.isEmpty() ? QString()
                           : root + QLatin1Char('/') + QLatin1String(kOrganization) + QLatin1Char('/')
-                                + QLatin1String(kApplication) + QStringLiteral("/shaders");
+                                + QLatin1String(kApplication) + QLatin1Char('/') + name;
+}
+} // namespace
+
+QString shaderCacheDir()
+{
+    return inOwnCache(QLatin1StringView("shaders"));
 }
 
 void prepareShaderCache()
@@ -227,10 +236,7 @@ void prepareProcess()
 
 QString driverListFile()
 {
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return root.isEmpty() ? QString()
-                          : root + QLatin1Char('/') + QLatin1String(kOrganization) + QLatin1Char('/')
-                                + QLatin1String(kApplication) + QStringLiteral("/gl-libraries");
+    return inOwnCache(QLatin1StringView("gl-libraries"));
 }
 
 void preloadDriver()
