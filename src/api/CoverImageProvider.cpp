@@ -22,8 +22,7 @@ class CoverResponse : public QQuickImageResponse
 {
 public:
     CoverResponse(QNetworkAccessManager *nam, const QString &id, QSize requestedSize)
-        : m_id(id), m_requestedSize(requestedSize), m_radius(CoverImageProvider::radiusOf(id)),
-          m_blur(CoverImageProvider::blurOf(id))
+        : m_id(id), m_requestedSize(requestedSize)
     {
         const QUrl address = CoverImageProvider::addressOf(id);
         if (!nam || !address.isValid() || address.isRelative()) {
@@ -66,29 +65,13 @@ private:
         if (reply->error() != QNetworkReply::NoError) {
             m_error = reply->errorString();
         } else {
-            QImageReader reader(reply);
-            reader.setAutoTransform(true);
-            const QSize size = reader.size();
-            if (m_requestedSize.isValid() && !m_requestedSize.isEmpty() && size.isValid() &&
-                (size.width() > m_requestedSize.width() || size.height() > m_requestedSize.height()))
-                reader.setScaledSize(size.scaled(m_requestedSize, Qt::KeepAspectRatioByExpanding));
-            m_image = reader.read();
-            if (m_image.isNull())
-                m_error = QStringLiteral("invalid picture: ") + reader.errorString();
-            else if (m_radius > 0)
-                m_image = CoverImageProvider::rounded(m_image, m_requestedSize, m_radius);
-            else if (m_blur > 0)
-                m_image = CoverImageProvider::blurred(m_image, m_requestedSize, m_blur);
-            if (!m_image.isNull())
-                PictureStore::store(m_id, m_requestedSize, m_image);
+            m_image = CoverImageProvider::prepare(reply, m_id, m_requestedSize, &m_error);
         }
         Q_EMIT finished();
     }
 
     QString m_id;
     QSize m_requestedSize;
-    int m_radius = 0;
-    int m_blur = 0;
     QPointer<QNetworkReply> m_reply;
     QImage m_image;
     QString m_error;
@@ -199,6 +182,34 @@ QImage CoverImageProvider::rounded(const QImage &picture, QSize size, int radius
     painter.drawImage(target, picture);
     painter.end();
     return out;
+}
+
+QString CoverImageProvider::roundedId(const QString &address, int radiusPixels)
+{
+    // As CachedImage.qml writes it: Qt.btoa of the address's text.
+    return u'r' + QString::number(radiusPixels) + u',' + QString::fromLatin1(address.toUtf8().toBase64());
+}
+
+QImage CoverImageProvider::prepare(QIODevice *data, const QString &id, QSize requestedSize, QString *error)
+{
+    QImageReader reader(data);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (requestedSize.isValid() && !requestedSize.isEmpty() && size.isValid()
+        && (size.width() > requestedSize.width() || size.height() > requestedSize.height()))
+        reader.setScaledSize(size.scaled(requestedSize, Qt::KeepAspectRatioByExpanding));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("invalid picture: ") + reader.errorString();
+        return image;
+    }
+    if (const int radius = radiusOf(id); radius > 0)
+        image = rounded(image, requestedSize, radius);
+    else if (const int blur = blurOf(id); blur > 0)
+        image = blurred(image, requestedSize, blur);
+    PictureStore::store(id, requestedSize, image);
+    return image;
 }
 
 QQuickImageResponse *CoverImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class ImageCacheFactory;
+class QIODevice;
 
 // Remote pictures for QML as "image://cover/<base64 of the address>": fetched
 // through the disk cache and decoded off the UI thread. Qt's own loading of
@@ -28,6 +29,13 @@ public:
     // returned smaller than `size` for the view to scale up.
     static int blurOf(const QString &id);
     static QImage blurred(const QImage &picture, QSize size, int deviation);
+    // The id CachedImage gives the picture at `address` with corners of `radiusPixels`.
+    static QString roundedId(const QString &address, int radiusPixels);
+
+    // The picture in `data` as `id` asks for it at `requestedSize`: decoded no larger than
+    // needed to cover that size, rounded or blurred, and kept in the PictureStore. A null
+    // image, with `error` set, when it does not decode.
+    static QImage prepare(QIODevice *data, const QString &id, QSize requestedSize, QString *error);
 
 private:
     ImageCacheFactory *m_factory;

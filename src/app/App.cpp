@@ -395,6 +395,10 @@ int run(int argc, char **argv)
 
     ModelRegistry registry(services);
     registerSharedModels(registry);
+    // The early feed from a thread of its own, through a client of its own made there.
+    registry.registerModel<HomeFeedPrefetch>([server = settings->server](ModelRegistry &r) {
+        return new HomeFeedPrefetch(&r, [server] { return std::unique_ptr<ApiClient>(new HttpApiClient(server)); });
+    });
     registry.registerModel<AppShell>([](ModelRegistry &r) { return new AppShell(r.services().preferences); });
 
     reportLibraryFailures(db, alerts);

@@ -30,9 +30,9 @@ Column {
         width: strip.width
         height: 250
         orientation: ListView.Horizontal
-        spacing: 12
-        leftMargin: 12
-        rightMargin: 12
+        spacing: StripCards.spacing
+        leftMargin: StripCards.margin
+        rightMargin: StripCards.margin
         clip: true
         cacheBuffer: strip.cardBuffer
         model: strip.listModel
@@ -55,7 +55,7 @@ Column {
             required property string name
             required property string thumbnail
             required property var mediaCount
-            width: 180
+            width: StripCards.categoryPicture
             height: 236
             Accessible.role: Accessible.Button
             Accessible.name: name
@@ -83,9 +83,9 @@ Column {
             CachedImage {
                 id: thumb
                 readAtOnce: true
-                width: 180
-                height: 180
-                radius: 20
+                width: StripCards.categoryPicture
+                height: StripCards.categoryPicture
+                radius: StripCards.pictureRadius
                 source: card.thumbnail
             }
             MarqueeWidget {

@@ -68,9 +68,9 @@ Column {
         height: 270
         visible: strip.listModel.count > 0
         orientation: ListView.Horizontal
-        spacing: 12
-        leftMargin: 12
-        rightMargin: 12
+        spacing: StripCards.spacing
+        leftMargin: StripCards.margin
+        rightMargin: StripCards.margin
         clip: true
         cacheBuffer: strip.cardBuffer
         model: strip.loadCards ? strip.listModel : null
@@ -101,7 +101,7 @@ Column {
             required property string title
             required property string category
             required property string coverPhoto
-            width: 200
+            width: StripCards.mediaPicture
             height: cards.height
             Accessible.role: Accessible.Button
             Accessible.name: title
@@ -117,10 +117,10 @@ Column {
             CachedImage {
                 id: cover
                 readAtOnce: true
-                width: 200
-                height: 200
+                width: StripCards.mediaPicture
+                height: StripCards.mediaPicture
                 y: 6
-                radius: 20
+                radius: StripCards.pictureRadius
                 source: strip.loadPictures ? card.coverPhoto : ""
             }
             MarqueeWidget {

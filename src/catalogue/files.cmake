@@ -9,6 +9,7 @@ list(APPEND TONVELA_SOURCES
     catalogue/PagedMediaModel.cpp catalogue/PagedMediaModel.h
     catalogue/RefreshController.cpp catalogue/RefreshController.h
     catalogue/SearchModel.cpp catalogue/SearchModel.h
+    catalogue/StripCards.cpp catalogue/StripCards.h
 )
 list(APPEND TONVELA_QML_FILES
     catalogue/AudioScreen.qml

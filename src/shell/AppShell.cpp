@@ -42,6 +42,12 @@ QRect AppShell::windowGeometry() const
     return QRect(*x, *y, *w, *h);
 }
 
+int AppShell::windowWidth() const
+{
+    const QRect remembered = windowGeometry();
+    return remembered.width() > 0 ? remembered.width() : defaultWindowSize().width();
+}
+
 void AppShell::saveWindowGeometry(int x, int y, int width, int height)
 {
     if (!m_prefs)

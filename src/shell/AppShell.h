@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,6 +19,7 @@ class AppShell : public QObject
     QML_SINGLETON
     Q_PROPERTY(QString firstScreen READ firstScreen NOTIFY firstScreenChanged)
     Q_PROPERTY(QRect windowGeometry READ windowGeometry CONSTANT)
+    Q_PROPERTY(QSize defaultWindowSize READ defaultWindowSize CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 public:
     enum class FirstScreen { Home, Onboarding };
@@ -32,6 +34,10 @@ public:
     static FirstScreen chooseFirstScreen(const Preferences &prefs);
 
     QRect windowGeometry() const;
+    // The main window's size where none is remembered.
+    static QSize defaultWindowSize() { return {1100, 780}; }
+    // The width the main window opens with.
+    int windowWidth() const;
     Q_INVOKABLE void saveWindowGeometry(int x, int y, int width, int height);
     QString version() const;
 

@@ -10,8 +10,8 @@ Window {
     readonly property bool running: content.item ? (content.item as AppContent).running : false
 
     title: "App"
-    width: AppShell.windowGeometry.width > 0 ? AppShell.windowGeometry.width : 1100
-    height: AppShell.windowGeometry.height > 0 ? AppShell.windowGeometry.height : 780
+    width: AppShell.windowGeometry.width > 0 ? AppShell.windowGeometry.width : AppShell.defaultWindowSize.width
+    height: AppShell.windowGeometry.height > 0 ? AppShell.windowGeometry.height : AppShell.defaultWindowSize.height
     x: AppShell.windowGeometry.width > 0 ? AppShell.windowGeometry.x : (Screen.width - width) / 2
     y: AppShell.windowGeometry.width > 0 ? AppShell.windowGeometry.y : (Screen.height - height) / 2
     minimumWidth: 360

@@ -1,4 +1,5 @@
 tonvela_add_test(tst_mainwindow SOURCES home/tst_mainwindow.cpp QML)
+tonvela_add_test(tst_early_feed SOURCES home/tst_early_feed.cpp ${TONVELA_BROWSE_TEST_SUPPORT} QML)
 tonvela_add_test(tst_accessibility SOURCES home/tst_accessibility.cpp ${TONVELA_BROWSE_TEST_SUPPORT} QML)
 # The program driven as a screen reader drives it, over AT-SPI under Xvfb against
 # tonvela-server (skipped when the accessibility packages are missing).
