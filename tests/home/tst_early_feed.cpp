@@ -11,6 +11,7 @@
 #include "shell/AppShell.h"
 #include "shell/Preferences.h"
 #include "shell/PictureStore.h"
+#include "shell/UserStore.h"
 #include "support/LoopbackServer.h"
 #include "support/TestRegistry.h"
 
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPromise>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,6 +130,24 @@ void collect(QQuickItem *item, QList<QQuickItem *> &out)
     for (QQuickItem *child : item->childItems())
         collect(child, out);
 }
+
+// A user store whose read ends when the test says so.
+class HeldUserStore : public UserStore
+{
+public:
+    QPromise<Result<std::optional<Userdata>>> read;
+
+    QFuture<Result<qint64>> insertUser(const Userdata &) override
+    {
+        return QtFuture::makeReadyFuture(Result<qint64>(qint64(1)));
+    }
+    QFuture<Result<std::optional<Userdata>>> getUserData() override
+    {
+        read.start();
+        return read.future();
+    }
+    void deleteUserData() override {}
+};
 
 qreal ratio()
 {
@@ -279,6 +299,35 @@ private Q_SLOTS:
         DashboardModel first(&x.f->registry());
         QTRY_VERIFY(!first.isLoading());
         QCOMPARE(countOf(x.server, "/tonvela/discover"), 1);
+    }
+
+    // A feed made before the prefetch's thread has read the user asks for itself; the
+    // early answer that comes later is let go.
+    void aFeedBeforeTheUserIsReadAsksItself()
+    {
+        HeldUserStore users;
+        Fixture x;
+        x.f->stop();
+        x.f->services().users = &users;
+        x.f->start();
+        x.f->registry().registerModel<AppShell>([&x](ModelRegistry &) { return new AppShell(&x.f->preferences()); });
+        const QUrl base = x.server.base();
+        x.f->registry().registerModel<HomeFeedPrefetch>([base](ModelRegistry &r) {
+            return new HomeFeedPrefetch(&r, [base] { return std::unique_ptr<ApiClient>(new HttpApiClient(base)); });
+        });
+        x.early()->start();
+        QTest::qWait(50);
+        QCOMPARE(countOf(x.server, "/tonvela/discover"), 0);
+        DashboardModel first(&x.f->registry());
+        QTRY_VERIFY(!first.isLoading());
+        QVERIFY(!first.hasError());
+        QCOMPARE(countOf(x.server, "/tonvela/discover"), 1);
+        users.read.addResult(Result<std::optional<Userdata>>(std::optional<Userdata>()));
+        users.read.finish();
+        QTRY_COMPARE(countOf(x.server, "/tonvela/discover"), 2);
+        QVERIFY(!x.early()->hasAnswer());
+        QVERIFY(!first.isLoading());
+        QCOMPARE(first.categories()->count(), 8);
     }
 
     // A run that ends while the answer is still on its way ends at once.
