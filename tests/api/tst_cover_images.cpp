@@ -8,8 +8,8 @@
 #include "api/CoverImageProvider.h"
 #include "api/ImageCache.h"
 #include "shell/PictureStore.h"
+#include "support/TestPictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,17 +29,6 @@ namespace {
 QColor colourOf(int n)
 {
     return QColor((n % 4) * 80, (n / 4 % 4) * 80, (n / 16 % 4) * 80);
-}
-
-QByteArray png(const QColor &c, QSize size = QSize(16, 16))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(c);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 bool near(QColor a, QColor b)
@@ -154,7 +143,7 @@ private Q_SLOTS:
                 return a;
             }
             a.contentType = "image/png";
-            a.body = png(colourOf(name.left(name.indexOf('.')).toInt()));
+            a.body = pngOf(colourOf(name.left(name.indexOf('.')).toInt()));
             return a;
         };
         QStringList addresses;
@@ -288,7 +277,7 @@ private Q_SLOTS:
         server.handler = [](const LoopbackServer::Request &r) {
             LoopbackServer::Answer a;
             a.contentType = "image/png";
-            a.body = png(Qt::green, QSize(32, 32));
+            a.body = pngOf(Qt::green, QSize(32, 32));
             if (r.path.endsWith("/slow.png"))
                 a.delayMs = 1200;
             if (r.path.endsWith("/missing.png")) {
@@ -337,12 +326,12 @@ private Q_SLOTS:
         server.handler = [](const LoopbackServer::Request &) {
             LoopbackServer::Answer a;
             a.contentType = "image/png";
-            a.body = png(Qt::red, QSize(64, 64));
+            a.body = pngOf(Qt::red, QSize(64, 64));
             return a;
         };
         QTemporaryDir dir;
         const QString localFile = dir.filePath(QStringLiteral("cover.png"));
-        QVERIFY(QImage::fromData(png(Qt::red, QSize(50, 90))).save(localFile));
+        QVERIFY(QImage::fromData(pngOf(Qt::red, QSize(50, 90))).save(localFile));
 
         ImageCacheFactory factory(dir.filePath(QStringLiteral("cache")));
         QQuickView view;
@@ -506,7 +495,7 @@ private Q_SLOTS:
             ++requests;
             LoopbackServer::Answer a;
             a.contentType = "image/png";
-            a.body = png(Qt::red, QSize(64, 64));
+            a.body = pngOf(Qt::red, QSize(64, 64));
             return a;
         };
         QTemporaryDir dir;

@@ -19,10 +19,9 @@
 #include "shell/QuickToasts.h"
 #include "shell/StackNavigator.h"
 #include "support/ProgramWindow.h"
+#include "support/TestPictures.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -61,15 +60,7 @@ Answer failure()
 // Every cover: a small grey picture.
 Answer picture()
 {
-    static const QByteArray png = [] {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }();
+    static const QByteArray png = pngOf(Qt::gray, QSize(8, 8));
     Answer a;
     a.contentType = "image/png";
     a.body = png;

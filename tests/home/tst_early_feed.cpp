@@ -13,9 +13,9 @@
 #include "shell/PictureStore.h"
 #include "shell/UserStore.h"
 #include "support/LoopbackServer.h"
+#include "support/TestPictures.h"
 #include "support/TestRegistry.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -36,17 +36,6 @@
 #include <cctype>
 
 namespace {
-
-QByteArray png(const QColor &c)
-{
-    QImage image(QSize(400, 300), QImage::Format_RGB32);
-    image.fill(c);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Eight categories and eight latest tracks, every picture on `server`.
 QJsonObject feed()
@@ -97,7 +86,7 @@ struct Fixture
                     a.mode = LoopbackServer::Answer::Mode::Stall;
             } else {
                 a.contentType = "image/png";
-                a.body = png(Qt::red);
+                a.body = pngOf(Qt::red, QSize(400, 300));
             }
             return a;
         };
