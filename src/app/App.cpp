@@ -426,15 +426,10 @@ int run(int argc, char **argv)
     if (window) {
         // The driver has loaded what it uses by the first frame; off the window's thread,
         // which has the first screen to make.
-        // Queued: a second frame may be swapped before the first call comes.
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [once] {
-            if (!*once)
-                return;
-            QObject::disconnect(*once);
-            *once = {};
-            QThreadPool::globalInstance()->start([] { keepDriverList(); });
-        });
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [] { QThreadPool::globalInstance()->start([] { keepDriverList(); }); },
+            Qt::ConnectionType(Qt::AutoConnection | Qt::SingleShotConnection));
     }
     StartupProbe::reportFirstFrameIfAsked(engine);
     StartupProbe::reportFeedShownIfAsked(engine);

@@ -63,7 +63,7 @@ public:
         }
         QMetaObject::invokeMethod(target, [f = onUser, email] { f(email); }, Qt::QueuedConnection);
 
-        m_client = makeClient ? makeClient() : nullptr;
+        m_client = makeClient();
         ApiResult<DiscoverAnswer> result =
             ApiError{ApiError::Kind::Request, 0, QStringLiteral("no server client")};
         if (m_client) {
@@ -171,10 +171,7 @@ void HomeFeedPrefetch::startOwnThread()
     const QScreen *screen = QGuiApplication::primaryScreen();
     work->devicePixelRatio = screen ? screen->devicePixelRatio() : 1.0;
     work->target = this;
-    work->onUser = [this](const QString &email) {
-        m_email = email;
-        m_emailKnown = true;
-    };
+    work->onUser = [this](const QString &email) { m_email = email; };
     work->onAnswer = [this](ApiResult<DiscoverAnswer> result) { takeEarlyAnswer(std::move(result)); };
 
     m_thread = new QThread;
@@ -207,7 +204,6 @@ QCoro::Task<void> HomeFeedPrefetch::ask(QString email)
 {
     QPointer<HomeFeedPrefetch> self(this);
     m_email = email;
-    m_emailKnown = true;
     ApiResult<DiscoverAnswer> result = co_await m_registry->services().api->discover(email);
     if (self)
         takeEarlyAnswer(std::move(result));
@@ -227,7 +223,7 @@ bool HomeFeedPrefetch::claim(const QString &email)
     const bool first = !m_claimed;
     m_claimed = true;
     // Not asked (yet), or for someone else: the feed asks itself, and nothing is kept.
-    if (!first || !m_asked || !m_emailKnown || email != m_email) {
+    if (!first || !m_asked || m_email != email) {
         m_answer.reset();
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ApiClient;
 class ModelRegistry;
@@ -75,11 +76,11 @@ private:
     ModelRegistry *m_registry;
     ClientMaker m_ownThreadClient;
     QThread *m_thread = nullptr;
-    QString m_email;
+    // Whom the request is for, once known.
+    std::optional<QString> m_email;
     std::unique_ptr<Result<DiscoverAnswer, ApiError>> m_answer;
     bool m_started = false;
     bool m_asked = false;
-    bool m_emailKnown = false;
     bool m_givenUp = false; // the run starts elsewhere
     bool m_claimed = false;
     bool m_handedOver = false;
